@@ -1,0 +1,8 @@
+// The window, and the graphics library behind it with its keyboard, mouse and timer.
+#pragma once
+
+bool window_start_library();  // false when no display can be opened
+void window_stop_library();
+
+// A driver of the graphics library and a size. Autodetection means a window.
+bool window_set_mode(int card, int width, int height);
