@@ -1,0 +1,82 @@
+#include "machine/battery_ram.h"
+
+#include "common/byte_order.h"
+#include "common/memories.h"
+#include "machine/rom.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <algorithm>
+
+namespace {
+
+// In the header: the letters "RA", of which only the second is looked at, and the range.
+constexpr u32 header_mark = 0x1B1;
+constexpr u32 header_start = 0x1B4;
+constexpr u32 header_end = 0x1B8;
+
+bool sram_present;
+u32 sram_start;
+u32 sram_end;
+std::filesystem::path sram_path;
+bool file_is_unread;  // there is a save that could not be read, and it must not be lost
+
+// The file holds the image from the start to just before the end. Since a word's bytes change places, that can miss
+// bytes that the program uses in the range's first and last word; these follow.
+std::array<std::span<u8>, 3> file_pieces()
+{
+    const auto piece = [](u32 first, std::size_t end) { return std::span(rom_image).subspan(first, end - first); };
+    return {piece(sram_start, sram_end), piece(sram_start & ~1U, sram_start),
+            piece(sram_end, std::min<std::size_t>((sram_end | 1) + 1, rom_image.size()))};
+}
+
+// A short file fills the pieces as far as it goes.
+void fill_pieces(std::span<const u8> bytes)
+{
+    for (const std::span<u8> piece : file_pieces()) {
+        const std::size_t count = std::min(piece.size(), bytes.size());
+        std::copy_n(bytes.begin(), count, piece.begin());
+        bytes = bytes.subspan(count);
+    }
+}
+
+}  // namespace
+
+void sram_load()
+{
+    sram_forget();
+    sram_start = load_host_long(&rom_image[header_start]);
+    sram_end = load_host_long(&rom_image[header_end]);
+    const bool inside_image = sram_start <= sram_end && sram_start < rom_image.size() && sram_end <= rom_image.size();
+    if (rom_image[host_byte_offset(header_mark)] != 'A' || !inside_image)
+        return;
+
+    sram_path = rom_companion_path("tbr");
+    const auto bytes = file_read(sram_path, rom_image.size());
+    std::error_code error;
+    file_is_unread = !bytes && std::filesystem::exists(sram_path, error);
+    if (bytes)
+        fill_pieces(*bytes);
+    else
+        file_report_failure();
+    sram_present = true;
+}
+
+void sram_save()
+{
+    if (!sram_write_file())
+        show_alert("Can't save sram file");
+}
+
+bool sram_write_file()
+{
+    if (!sram_present)
+        return true;
+    const auto [range, before, behind] = file_pieces();
+    return !file_is_unread && file_replace(sram_path, {range, before, behind});
+}
+
+void sram_forget()
+{
+    sram_present = false;
+}

@@ -1,0 +1,59 @@
+#include "machine/shutdown.h"
+
+#include "common/log.h"
+#include "machine/battery_ram.h"
+#include "machine/save_state.h"
+#include "machine/settings_file.h"
+#include "platform/cd_kit.h"
+#include "platform/joystick.h"
+#include "platform/quit.h"
+#include "platform/window.h"
+#include "sound/snd.h"
+#include "sound/ym2612.h"
+#include "video/layers.h"
+#include "video/vdp_memories.h"
+
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void shut_down(int status)
+{
+    cdk_close();
+    log_close_files();
+    sram_save();
+    sram_forget();
+
+    vdp_free_memories();
+    state_free_buffer();
+    snd_close();
+    ym2612_shutdown();
+    render_destroy_layers();
+    window_stop_library();
+    std::exit(status);
+}
+
+}  // namespace
+
+void machine_exit()
+{
+    joystick_save_settings();
+    settings_save();
+    shut_down(EXIT_SUCCESS);
+}
+
+void machine_exit_if_requested()
+{
+    if (quit_requested())
+        machine_exit();
+}
+
+void machine_exit_failed()
+{
+    shut_down(EXIT_FAILURE);
+}
+
+void machine_guard_against_sudden_exit()
+{
+    std::atexit([] { sram_write_file(); });
+}

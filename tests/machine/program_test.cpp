@@ -1,0 +1,87 @@
+#include "support/demo.h"
+#include "support/images.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace {
+
+struct program : testing::Test {
+    program()
+    {
+        fs::copy_file(built_cartridge("demo"), "demo.bin");
+    }
+
+    scratch_folder folder;
+};
+
+TEST_F(program, the_demo_is_played_and_its_battery_is_there_at_the_next_start)
+{
+    const fs::path games = "a folder with a name that is far too long for sixteen characters, or even for eighty";
+    fs::create_directory(games);
+    fs::copy_file("demo.bin", games / "demo.bin");
+    write_bytes(games / "demo.smd", interleave(read_bytes("demo.bin")));
+
+    int left_at = 0;
+    for (int flight = 1; const char* name : {"demo.bin", "demo.smd"}) {
+        running_program tovi({games / name});
+        ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << name;
+        const int start = balloon_x(tovi.screenshot());
+        EXPECT_GE(start, left_at);
+        ASSERT_TRUE(tovi.hold_until("Right", [&] { return balloon_x(tovi.screenshot()) >= start + 10; }));
+        left_at = start + 10;
+        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+        EXPECT_EQ(flights_in(games / "demo.tbr"), flight++);
+    }
+    EXPECT_EQ(read_text("segacd.log") + read_text("segacd2.log"), "start \nstart \n");
+    EXPECT_EQ(read_bytes("tovi.ini"), std::vector<u8>(10));
+}
+
+TEST_F(program, every_other_way_out_writes_the_battery_too)
+{
+    const std::pair<std::function<void(running_program&)>, int> ways[]{
+        {[](running_program& tovi) { tovi.close_window(); }, 0},
+        {[](running_program& tovi) { tovi.signal(SIGINT); }, 0},
+        {[](running_program& tovi) { tovi.signal(SIGTERM); }, 0},
+        {[](running_program& tovi) { kill(tovi.server, SIGTERM); }, 1},
+    };
+    for (int flight = 1; const auto& [leave, status] : ways) {
+        running_program tovi({"demo.bin"});
+        ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
+        leave(tovi);
+        EXPECT_EQ(tovi.exit_status(), status) << flight << tovi.errors();
+        EXPECT_EQ(flights_in("demo.tbr"), flight++);
+    }
+}
+
+TEST_F(program, without_a_sound_device_it_says_so_and_plays)
+{
+    running_program tovi({"demo.bin"}, {"SDL_AUDIODRIVER=none-such"});
+    EXPECT_TRUE(tovi.wait_for_picture(shows_demo));
+    EXPECT_THAT(tovi.output(), HasSubstr("Allocating memory...\nClearing Genesis Ram....\nInitializing Audio\n"
+                                         "\n ERROR:\tCANNOT INITIALIZE SOUND HARDWARE!\n"));
+    EXPECT_THAT(tovi.errors(), testing::MatchesRegex("Couldn't find CD-ROM drive. [^\n]*\n"));
+}
+
+TEST_F(program, a_start_that_cannot_succeed_says_why_and_ends_with_status_1)
+{
+    const auto fails = [](const char* cartridge, const char* setting, const char* message) {
+        running_program tovi({cartridge}, {setting, "SDL_AUDIODRIVER=none-such"});
+        EXPECT_EQ(tovi.exit_status(), 1) << message;
+        EXPECT_THAT(tovi.output() + tovi.errors(), HasSubstr(message));
+    };
+    write_text("tovi.ini", "old");
+    fails("missing.bin", "A=", "cannot open file.\n");
+    fails("demo.bin", "DISPLAY=", "No display could be opened");
+    EXPECT_EQ(read_text("tovi.ini"), "old");
+
+    fs::remove("segacd2.log");
+    fs::create_directory("segacd2.log");
+    fails("demo.bin", "A=", "cannnot open file.\n");
+}
+
+}  // namespace
