@@ -1,0 +1,142 @@
+#include "segacd/disc.h"
+
+#include "common/byte_order.h"
+#include "common/memories.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <allegro.h>
+#include <cstdio>
+
+namespace {
+
+constexpr s32 volume_sector = 16;  // the first behind the side file
+constexpr std::size_t volume_name_offset = 40;
+constexpr std::size_t volume_name_length = 8;
+
+constexpr std::size_t program_start = 0x6000;  // in program RAM
+
+struct module_header {
+    std::array<char, 12> name;
+    u16 version;
+    u16 type;
+    u32 pointer;
+    u32 module_size;
+    u32 start_address;
+    u32 work_ram_size;
+    std::array<u16, 4> usercall;
+};
+
+u32 scd_program_disc_address;
+u32 scd_program_size;
+module_header scd_module_header;
+
+// The name comes from the disc, and must not lead out of the working directory.
+std::optional<std::vector<u8>> read_volume_file()
+{
+    if (cd_volume_file_path.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    return file_read(cd_volume_file_path.c_str(), volume_sector * cd_sector_size);
+}
+
+bool read_side_sector(s32 sector)
+{
+    const auto file = read_volume_file();
+    if (sector < 0 || !file || file->size() < (sector + 1) * cd_sector_size)
+        return false;
+    std::copy_n(&(*file)[sector * cd_sector_size], cd_sector_size, cd_sector_buffer.begin());
+    return true;
+}
+
+u16 sector_word(std::size_t offset)
+{
+    return load_console_word(&cd_sector_buffer[offset]);
+}
+
+u32 sector_long(std::size_t offset)
+{
+    return load_console_long(&cd_sector_buffer[offset]);
+}
+
+void read_module_header()
+{
+    scd_module_header = {.name = {},
+                         .version = sector_word(12),
+                         .type = sector_word(14),
+                         .pointer = sector_long(16),
+                         .module_size = sector_long(20),
+                         .start_address = sector_long(24),
+                         .work_ram_size = sector_long(28),
+                         .usercall = {sector_word(32), sector_word(34), sector_word(36), sector_word(38)}};
+    std::copy_n(cd_sector_buffer.begin(), scd_module_header.name.size(), scd_module_header.name.begin());
+}
+
+}  // namespace
+
+bool cd_read_sector(s32 sector)
+{
+    cd_sector_buffer.fill(0);
+    const bool read = sector < volume_sector ? read_side_sector(sector) : cdk_read_sector(sector, cd_sector_buffer);
+    cd_status = read ? 1 : 0;
+    return read;
+}
+
+bool cd_read_volume_name()
+{
+    if (!cd_read_sector(volume_sector))
+        return false;
+    const u8* const name = &cd_sector_buffer[volume_name_offset];
+    cd_volume_file_path = std::string(name, name + volume_name_length) + ".tck";
+    return true;
+}
+
+bool cd_volume_file_found()
+{
+    return read_volume_file().has_value();
+}
+
+void scd_load_disc_program()
+{
+    scd_program_loaded = true;
+    if (!cd_read_sector(0))
+        return;
+    scd_program_disc_address = sector_long(0x40);
+    scd_program_size = sector_long(0x44);
+    if (scd_program_size > scd_prg_ram.size() - program_start) {
+        show_alert("The disc's program is too large");
+        return;
+    }
+
+    // Whole sectors, and at least one.
+    const s32 first_sector = scd_program_disc_address / cd_sector_size;
+    for (std::size_t loaded = 0; loaded == 0 || loaded < scd_program_size; loaded += cd_sector_size) {
+        if (!cd_read_sector(first_sector + loaded / cd_sector_size))
+            return;
+        swap_word_bytes(cd_sector_buffer);
+        std::ranges::copy(cd_sector_buffer, &scd_prg_ram[program_start + loaded]);
+    }
+    if (cd_read_sector(first_sector))
+        read_module_header();
+}
+
+int menu_view_sega_cd_info()
+{
+    const module_header& header = scd_module_header;
+    cd_read_sector(0);
+    std::printf(" \n%s \n", cd_volume_file_path.c_str());
+    std::printf("sp disk addres %x\n", scd_program_disc_address);
+    std::printf("sp load size %x\n", scd_program_size);
+    std::printf("%.12s \n", header.name.data());
+    std::printf("scd_version = %x\n", header.version);
+    std::printf("scd type %x\n", header.type);
+    std::printf("pointer= %x\n", header.pointer);
+    std::printf("scd module size %x\n", header.module_size);
+    std::printf("scd start address %x\n", header.start_address);
+    std::printf("scd work ram size= %x\n", header.work_ram_size);
+    for (std::size_t i = 0; i < header.usercall.size(); ++i)
+        std::printf("usercall%zu = %x\n", i, header.usercall[i]);
+    textprintf_ex(screen, font, 200, 120, dialog_dark_colour, dialog_light_colour, "user call3 %-5d",
+                  header.usercall[3]);
+    return D_CLOSE;
+}
