@@ -38,15 +38,15 @@ std::size_t header_size(bool interleaved)
 }
 
 // A block holds its odd bytes first, then its even ones.
-void rom_deinterleave(std::size_t size)
+void rom_deinterleave(std::span<u8> image)
 {
     constexpr std::size_t half = interleaved_block_size / 2;
     std::array<u8, interleaved_block_size> block;
-    for (std::size_t start = 0; start < size; start += block.size()) {
-        std::copy_n(&rom_image[start], block.size(), block.begin());
+    for (std::size_t start = 0; start < image.size(); start += block.size()) {
+        std::copy_n(&image[start], block.size(), block.begin());
         for (std::size_t i = 0; i < half; ++i) {
-            rom_image[start + 2 * i] = block[half + i];
-            rom_image[start + 2 * i + 1] = block[i];
+            image[start + 2 * i] = block[half + i];
+            image[start + 2 * i + 1] = block[i];
         }
     }
 }
@@ -86,9 +86,13 @@ void rom_install(const rom_file& file)
 
     const auto image = std::span(file.bytes).subspan(header_size(file.rom_interleaved));
     std::fill(std::ranges::copy(image, rom_image.begin()).out, rom_image.end(), 0);
+
+    // What lies behind the last block that the file has begun is zero in any order.
+    const std::size_t blocks = (image.size() + interleaved_block_size - 1) / interleaved_block_size;
+    const auto filled = std::span(rom_image).first(blocks * interleaved_block_size);
     if (file.rom_interleaved)
-        rom_deinterleave(image.size());
-    swap_word_bytes(rom_image);
+        rom_deinterleave(filled);
+    swap_word_bytes(filled);
 }
 
 void rom_load_second_block()

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr u16 ym2612_ports = 0x4000;
-constexpr u16 bank_window = 0x8000;
+constexpr u32 bank_size = 0x8000;
 constexpr u32 work_ram_start = 0xFF0000;
 constexpr u8 open_bus = 0xFF;
 
@@ -46,9 +46,10 @@ void bus_z80_bankreg_wb(u16, u8 value, const z80_write_region&)
     z80_bank_write(value);
 }
 
+// The second byte of a word at 0xFFFF comes here too, with the address 0.
 u32 banked_address(u16 address)
 {
-    return z80_bank + (address - bank_window);
+    return z80_bank + address % bank_size;
 }
 
 u8 bus_z80_bank_rb(u16 address, const z80_read_region&)

@@ -142,6 +142,16 @@ TEST_F(bus, the_z80s_window_reads_the_cartridge_and_writes_only_work_ram)
     }
 }
 
+TEST_F(bus, a_word_at_the_z80s_last_address_wraps_inside_the_window)
+{
+    poke(a_byte, 0x7FFF, 0x11);
+    poke(a_byte, 0x0000, 0x22);
+    run_z80({0x2A, 0xFF, 0xFF,    // ld hl,(0FFFFh)
+             0x22, 0xFF, 0xFF,    // ld (0FFFFh),hl
+             0x22, 0x00, 0x10});  // ld (1000h),hl
+    EXPECT_EQ(peek(a_word, 0xA01000), 0x1122U);
+}
+
 TEST_F(bus, both_processors_write_into_one_series_of_bank_bits)
 {
     select_bank(0xFF8000);
