@@ -33,6 +33,16 @@ const m68k_program_region* nearest_region(u32 address)
                                                       : find_region(m68k_current_context.fetch_regions, address);
 }
 
+// An instruction that reaches over the top of the 24 bits goes on at the bottom, if no region takes it on.
+u8 program_byte(u32 address)
+{
+    for (const u32 place : {address, address & m68k_address_mask}) {
+        if (const m68k_program_region* region = nearest_region(place))
+            return region->memory[place - region->low];
+    }
+    return unmapped_byte;
+}
+
 }  // namespace
 
 const u8* m68k_search_program(u32 address)
@@ -46,10 +56,8 @@ const u8* m68k_gather_instruction(u32 address)
     if (position < m68k_program.limit || !m68k_program.region)
         return position;
 
-    for (u32 i = 0; i < m68k_gathered.size(); ++i) {
-        const m68k_program_region* region = nearest_region(address + i);
-        m68k_gathered[i] = region ? region->memory[address + i - region->low] : unmapped_byte;
-    }
+    for (u32 i = 0; i < m68k_gathered.size(); ++i)
+        m68k_gathered[i] = program_byte(address + i);
     return m68k_leave_region(address);
 }
 

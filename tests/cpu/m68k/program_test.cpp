@@ -87,6 +87,17 @@ TEST(m68k_program, extension_words_beyond_every_region_read_as_all_ones)
     }
 }
 
+TEST(m68k_program, extension_words_wrap_at_the_top_of_the_address_space)
+{
+    std::vector<u16> top{0x303C}, bottom{0x1234};  // MOVE.W #$1234,D0
+    const m68k_program_region map[] = {region_of(0xFFFFFE, top), region_of(0, bottom), {}};
+    rig_load({});
+    cpu.fetch_regions = map;
+    cpu.pc = 0xFFFFFE;
+    rig_step();
+    EXPECT_EQ(d[0], 0x1234U);
+}
+
 TEST(m68k_program, a_word_for_the_debugger_is_taken_at_an_even_24_bit_address)
 {
     rig_load({0xFFFF});

@@ -4,6 +4,7 @@
 #include "cpu/vectors/cases.h"
 
 #include <algorithm>
+#include <sys/mman.h>
 
 namespace {
 
@@ -15,11 +16,19 @@ constexpr std::size_t pc_field = 17;
 constexpr std::size_t sr_field = 18;
 
 constexpr u32 memory_size = 0x1000000;
-std::array<u8, memory_size> memory;
+alignas(0x10000) std::array<u8, memory_size> memory;
 
 constexpr m68k_program_region fetch_map[] = {{0, memory_size - 1, memory.data()}, {}};
 constexpr m68k_read_region read_map[] = {{0, memory_size - 1, nullptr, memory.data()}, {}};
 constexpr m68k_write_region write_map[] = {{0, memory_size - 1, nullptr, memory.data()}, {}};
+
+// An instruction may write words that its case does not list. Handing the pages back zeroes them all, and far faster
+// than a fill would.
+void clear_memory()
+{
+    if (madvise(memory.data(), memory.size(), MADV_DONTNEED) != 0)
+        memory.fill(0);
+}
 
 void load_state(const cpu_state& state)
 {
@@ -39,6 +48,7 @@ void load_state(const cpu_state& state)
 case_outcome run_case(const cpu_case& test)
 {
     m68k_init();
+    clear_memory();
     load_state(test.before);
     m68k_exec(1);
 
@@ -48,11 +58,6 @@ case_outcome run_case(const cpu_case& test)
     outcome.state.registers.insert(outcome.state.registers.end(), {context.other_sp, context.pc, context.sr});
     for (const memory_cell& cell : test.after.memory)
         outcome.state.memory.push_back({cell.address, load_host_word(&memory[cell.address])});
-
-    // A case lists every word that its instruction writes, so this leaves the memory all zero again.
-    for (const cpu_state* state : {&test.before, &test.after})
-        for (const memory_cell& cell : state->memory)
-            store_host_word(&memory[cell.address], 0);
     return outcome;
 }
 
