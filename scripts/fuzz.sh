@@ -12,9 +12,9 @@ fuzz() {
     mkdir -p "$work/corpus"
     # The programs that we have are the best start for those that take an image.
     [[ $name != cartridge && $name != sega_cd ]] || cp cartridges/*.bin "$work/corpus"
-    [[ $name != debugger ]] || printf 'r\nu 200\nd ff0001\nt 20\nb 300\ni 6\nj 0\nc -1\nv 5\ns 2\n\2771\n' >"$work/corpus/all"
+    [[ ! -f $root/tests/fuzz/seeds/$name ]] || cp "$root/tests/fuzz/seeds/$name" "$work/corpus"
 
-    if "./fuzz_$name" -close_fd_mask=3 -timeout=120 -artifact_prefix="$work/" "${@:2}" "$work/corpus" 2>"$work/log"; then
+    if "./fuzz_$name" -close_fd_mask=3 -len_control=0 -timeout=120 -artifact_prefix="$work/" "${@:2}" "$work/corpus" 2>"$work/log"; then
         echo "$name: $(tail -n 1 "$work/log")"
     else
         tail -n 60 "$work/log"

@@ -2,6 +2,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/cue_sheet.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -86,22 +87,44 @@ void release_disc()
     disc = nullptr;
 }
 
+bool drive_is_device()
+{
+    std::error_code error;
+    return std::filesystem::is_block_file(drive, error);
+}
+
+// Of an image, either file may be named.
+CdIo_t* open_drive_or_image()
+{
+    if (drive_is_device())
+        return cdio_open(drive.c_str(), DRIVER_DEVICE);
+    const std::filesystem::path named = drive;
+    const auto sheet = named.extension() == ".bin" ? std::filesystem::path(named).replace_extension(".cue") : named;
+    return cue_sheet_is_usable(sheet) ? cdio_open(sheet.c_str(), DRIVER_BINCUE) : nullptr;
+}
+
 bool open_disc()
 {
     release_disc();
     const std::lock_guard lock(disc_mutex);
-    disc = cdio_open(drive.c_str(), DRIVER_UNKNOWN);
+    disc = open_drive_or_image();
     if (disc != nullptr)
         read_track_table();
     return disc != nullptr;
 }
 
-// The tray may have been empty, or open, when the drive was last looked at.
+bool disc_was_changed()
+{
+    const std::lock_guard lock(disc_mutex);
+    return cdio_get_media_changed(disc) == 1;
+}
+
+// The tray may have been empty or open when the drive was last looked at, or have held another disc.
 bool find_disc()
 {
     if (drive.empty())
         return fail("There is no drive.");
-    if (tracks.empty())
+    if (tracks.empty() || disc_was_changed())
         open_disc();
     return !tracks.empty() || fail("There is no disc in the drive.");
 }
@@ -173,7 +196,7 @@ u8 cdk_play_track(u32 track)
 u8 cdk_open_door()
 {
     release_disc();
-    return (!drive.empty() && cdio_eject_media_drive(drive.c_str()) == DRIVER_OP_SUCCESS) ||
+    return (drive_is_device() && cdio_eject_media_drive(drive.c_str()) == DRIVER_OP_SUCCESS) ||
            fail("There is no door that opens.");
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <numeric>
+#include <sys/stat.h>
 
 using testing::StrNe;
 
@@ -112,7 +113,8 @@ TEST_F(cd_kit, what_is_no_disc_is_refused_without_a_word)
 {
     write_text("text.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 NONSENSE\n");
     write_text("orphan.cue", "FILE \"orphan.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
-    for (const char* name : {"missing.cue", "text.cue", "orphan.cue", "."}) {
+    mkfifo("pipe.cue", 0666);
+    for (const char* name : {"missing.cue", "text.cue", "orphan.cue", "pipe.cue", "/dev/null", "."}) {
         setenv("TOVI_CDROM", name, 1);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -123,6 +125,23 @@ TEST_F(cd_kit, what_is_no_disc_is_refused_without_a_word)
         EXPECT_EQ(cdk_play_track(2), 0);
         EXPECT_EQ(cdk_open_door(), 0);
     }
+}
+
+TEST_F(cd_kit, a_sheet_that_the_library_would_misread_is_refused)
+{
+    const std::string file = "FILE \"disc.bin\" BINARY\n";
+    const std::string track = "TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    std::string endless = file;
+    for (int i = 0; i < 400; ++i)
+        endless += track;
+    setenv("TOVI_CDROM", "disc.bin", 1);
+    for (const std::string& sheet : {std::string(), endless, file + "TRACK 01 MODE1/2048\nINDEX 01 00:00:00\n",
+                                     file + track + file + "TRACK 02 AUDIO\nINDEX 01 00:00:00\n"}) {
+        write_text("disc.cue", sheet);
+        EXPECT_FALSE(cdk_open()) << sheet;
+    }
+    write_text("disc.cue", "REM a remark\r\n" + file + track);
+    EXPECT_TRUE(cdk_open());
 }
 
 TEST_F(cd_kit, a_track_reaches_the_device_whole_and_once)
