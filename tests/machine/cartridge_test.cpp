@@ -128,6 +128,13 @@ TEST_F(dumps, the_first_that_fails_ends_them)
     EXPECT_TRUE(fs::exists("vram.bin") && !fs::exists("vsram.bin"));
 }
 
+TEST_F(dumps, none_overwrites_the_cartridge)
+{
+    load(fs::absolute("rom.bin"), make_image());
+    EXPECT_EQ(printed_by(machine_dump_memories), "cannot open file.\n");
+    EXPECT_EQ(read_bytes("rom.bin"), make_image());
+}
+
 using settings = machine_test;
 
 TEST_F(settings, a_file_fills_the_fields_as_far_as_it_goes_and_is_written_back_whole)
