@@ -1,6 +1,5 @@
 #include "frontend/menu_bar.h"
 
-#include "common/settings.h"
 #include "frontend/menus.h"
 #include "platform/dialogs.h"
 #include "video/layers.h"
@@ -39,16 +38,6 @@ void set_menu_colours()
     render_send_palette(240, 255);
 }
 
-// The entries "1" to "5" stand for the skips 0 to 8, and "Auto" follows them.
-void mark_frame_rate()
-{
-    constexpr int auto_entry = 5;
-    for (int entry = 0; entry <= auto_entry; ++entry) {
-        const bool chosen = entry == auto_entry ? auto_frame_skip : !auto_frame_skip && frame_skip == 2 * entry;
-        frame_rate_menu[entry].flags = chosen ? D_SELECTED : 0;
-    }
-}
-
 }  // namespace
 
 void gui_run_menu()
@@ -56,7 +45,7 @@ void gui_run_menu()
     std::array dialog = gui_menu_template;
     set_menu_colours();
     hline(screen, 0, 0, screen_width, 0);
-    mark_frame_rate();
+    gui_mark_frame_rate();
     clear_keybuf();  // what was typed during play
     do_dialog(dialog.data(), -1);
 }

@@ -91,6 +91,16 @@ MENU version_menu[]{
     end,
 };
 
+MENU frame_rate_menu[]{
+    command("1", menu_frame_rate_1),
+    command("2", menu_frame_rate_2),
+    command("3", menu_frame_rate_3),
+    command("4", menu_frame_rate_4),
+    command("5", menu_frame_rate_5),
+    command("Auto", menu_frame_rate_auto),
+    end,
+};
+
 MENU gfx_engine_menu[]{
     command("Tile based", menu_tile_based),
     command("Line based", menu_line_based),
@@ -166,16 +176,6 @@ MENU main_menu[]{
     end,
 };
 
-MENU frame_rate_menu[]{
-    command("1", menu_frame_rate_1),
-    command("2", menu_frame_rate_2),
-    command("3", menu_frame_rate_3),
-    command("4", menu_frame_rate_4),
-    command("5", menu_frame_rate_5),
-    command("Auto", menu_frame_rate_auto),
-    end,
-};
-
 MENU segacd_menu[]{
     command("Boot Sega CD", menu_boot_sega_cd),
     submenu("Bios Version", bios_version_menu),
@@ -210,3 +210,13 @@ MENU spare_not_available_menu[]{
     end,
 };
 // clang-format on
+
+// The entries "1" to "5" stand for the skips 0 to 8, and "Auto" follows them.
+void gui_mark_frame_rate()
+{
+    constexpr int auto_entry = 5;
+    for (int entry = 0; entry <= auto_entry; ++entry) {
+        const bool chosen = entry == auto_entry ? auto_frame_skip : !auto_frame_skip && frame_skip == 2 * entry;
+        frame_rate_menu[entry].flags = chosen ? D_SELECTED : 0;
+    }
+}

@@ -4,7 +4,6 @@
 #include <allegro.h>
 
 extern MENU main_menu[];
-extern MENU frame_rate_menu[];
 
 // No title of the bar leads to these.
 extern MENU segacd_menu[];
@@ -12,3 +11,6 @@ extern MENU player1_menu[];
 extern MENU player2_menu[];
 extern MENU about_menu[];
 extern MENU spare_not_available_menu[];
+
+// Puts the check mark of the Frame Rate menu on the setting in force, if it has an entry.
+void gui_mark_frame_rate();

@@ -72,6 +72,7 @@ int menu_display()
         display_width = width;
         display_height = height;
     }
+    wait_for_escape_release();
     machine_set_display_mode(display_menu_card, display_width, display_height);
     return D_CLOSE;
 }

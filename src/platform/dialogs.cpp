@@ -41,6 +41,12 @@ void dialogs_give_way_to_quit()
     gui_mouse_b = mouse_buttons_unless_quitting;
 }
 
+void wait_for_escape_release()
+{
+    while (key[KEY_ESC] != 0 && !quit_requested())
+        rest(1);
+}
+
 int show_alert(std::string_view first, std::string_view second, std::string_view third)
 {
     const std::array lines{displayable(first), displayable(second), displayable(third)};
@@ -52,9 +58,7 @@ int show_alert(std::string_view first, std::string_view second, std::string_view
         return D_CLOSE;
     }
 
-    // The ESC that ends the program would repeat, and close the box before it is read.
-    while (key[KEY_ESC] != 0 && !quit_requested())
-        rest(1);
+    wait_for_escape_release();  // the one that ends the program would close the box before it is read
     const auto text = [&](int line) { return lines[line].empty() ? nullptr : lines[line].c_str(); };
     return alert(text(0), text(1), text(2), "OK", nullptr, '\r', 0);
 }

@@ -1,4 +1,5 @@
 #include "common/log.h"
+#include "frontend/calibration.h"
 #include "frontend/menus.h"
 #include "platform/dialogs.h"
 #include "support/machine_test.h"
@@ -75,6 +76,29 @@ TEST_F(menu, each_choice_reaches_its_setting)
         EXPECT_EQ(choose(c.menu, c.path), D_CLOSE) << c.path;
         EXPECT_TRUE(c.holds()) << c.path;
     }
+}
+
+TEST_F(menu, the_bar_marks_the_frame_rate_in_force)
+{
+    const MENU* const frame_rate_menu = main_menu[2].child[3].child;
+    for (const auto& [automatic, skip, expected] : {std::tuple{true, 4, "Auto"}, {false, 4, "3"}, {false, 10, ""}}) {
+        auto_frame_skip = automatic;
+        frame_skip = skip;
+        gui_mark_frame_rate();
+        std::string marked;
+        for (const MENU* entry = frame_rate_menu; entry->text != nullptr; ++entry)
+            marked += entry->flags == D_SELECTED ? entry->text : "";
+        EXPECT_EQ(marked, expected);
+    }
+}
+
+TEST_F(menu, a_joystick_button_leads_through_the_calibration)
+{
+    joy[0].button[1].b = 1;
+    clear_to_color(screen, 7);
+    gui_calibrate_joystick();
+    joy[0].button[1].b = 0;
+    EXPECT_EQ(getpixel(screen, 300, 200), 0);
 }
 
 TEST_F(menu, each_dump_writes_its_memory_or_keeps_the_bar_open)

@@ -135,6 +135,18 @@ TEST_F(player, changes_the_renderer_visits_the_debugger_and_cancels_dialogs)
     EXPECT_EQ(flights_in("demo.tbr"), 1) << "the cancelled load has not started the game again";
 }
 
+TEST_F(player, keeps_the_battery_when_a_mode_cannot_be_set)
+{
+    start({"demo.bin"});
+    ASSERT_TRUE(chooses(display));
+    ASSERT_TRUE(sees(shows_dialog));
+    tovi->click(80, 114);  // a DGA driver, which this server does not have
+    tovi->click(250, 152);
+    EXPECT_EQ(tovi->exit_status(), 1);
+    EXPECT_THAT(tovi->output(), testing::HasSubstr("Error setting graphics mode\n"));
+    EXPECT_EQ(flights_in("demo.tbr"), 1);
+}
+
 TEST_F(player, needs_a_fresh_escape_to_quit_and_old_keys_do_not_reach_the_bar)
 {
     start({"demo.bin"});
