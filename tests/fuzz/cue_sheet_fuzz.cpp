@@ -16,3 +16,9 @@ void fuzz(FuzzedDataProvider& input)
     cdk_play_track(sector);
     cdk_close();
 }
+
+// The library loses a few bytes over an entry that a sheet gives twice.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libcdio.so";
+}
