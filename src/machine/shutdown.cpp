@@ -13,9 +13,12 @@
 #include "video/layers.h"
 #include "video/vdp_memories.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
+
+std::atomic<bool> has_shut_down;
 
 [[noreturn]] void shut_down(int status)
 {
@@ -30,6 +33,7 @@ namespace {
     ym2612_shutdown();
     render_destroy_layers();
     window_stop_library();
+    has_shut_down = true;
     std::exit(status);
 }
 
@@ -55,5 +59,12 @@ void machine_exit_failed()
 
 void machine_guard_against_sudden_exit()
 {
-    std::atexit([] { sram_write_file(); });
+    // The exit may be taken on another thread, and must not go on to destroy what the main thread is still using.
+    std::atexit([] {
+        if (has_shut_down)
+            return;
+        sram_write_file();
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    });
 }
