@@ -1,5 +1,6 @@
 #include "frontend/calibration.h"
 
+#include "machine/shutdown.h"
 #include "platform/dialogs.h"
 #include "platform/joystick.h"
 #include "platform/quit.h"
@@ -58,4 +59,14 @@ void gui_calibrate_joystick()
     wait_for_corner();
     calibrate_joystick_br();
     show_mouse(screen);
+}
+
+void gui_calibrate_joystick_by_keyboard()
+{
+    ask("Press 'D' for digital", "or 'A' for analog");
+    poll_until([] { return key[KEY_D] != 0 || key[KEY_A] != 0 || key[KEY_ESC] != 0; });
+    if (key[KEY_ESC] != 0)
+        machine_exit();
+    if (key[KEY_A] != 0)
+        gui_calibrate_joystick();
 }

@@ -92,13 +92,17 @@ TEST_F(menu, the_bar_marks_the_frame_rate_in_force)
     }
 }
 
-TEST_F(menu, a_joystick_button_leads_through_the_calibration)
+// Without a graphics driver the texts are centred on column 0, so only their right halves show.
+TEST_F(menu, a_joystick_button_leads_an_analog_stick_through_the_calibration)
 {
     joy[0].button[1].b = 1;
-    clear_to_color(screen, 7);
-    gui_calibrate_joystick();
+    for (const auto& [answer, last_text_ends] : {std::pair{KEY_D, 21 * 4}, {KEY_A, 34 * 4}}) {
+        hold_keys({answer});
+        gui_calibrate_joystick_by_keyboard();
+        EXPECT_NE(getpixel(screen, last_text_ends - 1, 80), 0);
+        EXPECT_EQ(getpixel(screen, last_text_ends, 80), 0);
+    }
     joy[0].button[1].b = 0;
-    EXPECT_EQ(getpixel(screen, 300, 200), 0);
 }
 
 TEST_F(menu, each_dump_writes_its_memory_or_keeps_the_bar_open)
