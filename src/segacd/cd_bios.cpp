@@ -39,7 +39,7 @@ void scd_hook_cd_bios()
         store_host_word(&scd_cdbios_stub[2 * i], stub[i]);
 }
 
-u32 bus_sub_cdbios_read(u32, const m68k_read_region&)
+u32 bus_sub_cdbios_rb(u32, const m68k_read_region&)
 {
     return 0;
 }

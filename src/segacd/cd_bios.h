@@ -5,6 +5,7 @@
 
 void scd_hook_cd_bios();
 
-u32 bus_sub_cdbios_read(u32 address, const m68k_read_region& region);
+u32 bus_sub_cdbios_rb(u32 address, const m68k_read_region& region);
+constexpr auto bus_sub_cdbios_rw = bus_sub_cdbios_rb;
 void bus_sub_cdbios_wb(u32 address, u32 value, const m68k_write_region& region);
 void bus_sub_cdbios_ww(u32 address, u32 value, const m68k_write_region& region);

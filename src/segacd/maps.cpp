@@ -39,11 +39,14 @@ void bus_gate_ww(u32 address, u32 value, const m68k_write_region&)
     Write(low_byte(address), high_byte(value));
 }
 
-template <auto Read, auto Write>
-map_row gate_row(u32 low, u32 high)
-{
-    return port_row(low, high, bus_gate_rb<Read>, bus_gate_rw<Read>, bus_gate_wb<Write>, bus_gate_ww<Write>);
-}
+constexpr auto bus_main_gate_rb = bus_gate_rb<scd_main_gate_read>;
+constexpr auto bus_main_gate_rw = bus_gate_rw<scd_main_gate_read>;
+constexpr auto bus_main_gate_wb = bus_gate_wb<scd_main_gate_write>;
+constexpr auto bus_main_gate_ww = bus_gate_ww<scd_main_gate_write>;
+constexpr auto bus_sub_gate_rb = bus_gate_rb<scd_sub_gate_read>;
+constexpr auto bus_sub_gate_rw = bus_gate_rw<scd_sub_gate_read>;
+constexpr auto bus_sub_gate_wb = bus_gate_wb<scd_sub_gate_write>;
+constexpr auto bus_sub_gate_ww = bus_gate_ww<scd_sub_gate_write>;
 
 // clang-format off
 memory_map make_main_map(word_ram_mode mode, int bank)
@@ -58,8 +61,10 @@ memory_map make_main_map(word_ram_mode mode, int bank)
         map_add_rows(map, {memory_row(0x200000, 0x21FFFF, scd_word_ram_1m_bank0.data()),
                            memory_row(0x220000, 0x23FFFF, scd_word_ram_1m_bank0.data())});
     map_add_console_ports(map);
-    map_add_rows(map, {gate_row<scd_main_gate_read, scd_main_gate_write>(0xA12000, 0xA120FF),
-                       port_row(0xC00008, 0xC00009, nullptr, nullptr, vdp_writebyte, bus_main_vdp_ww)});
+    map_add_rows(map, {
+        port_row(0xA12000, 0xA120FF, bus_main_gate_rb, bus_main_gate_rw, bus_main_gate_wb, bus_main_gate_ww),
+        port_row(0xC00008, 0xC00009, nullptr,          nullptr,          vdp_writebyte,    bus_main_vdp_ww),
+    });
     return map;
 }
 
@@ -75,10 +80,10 @@ memory_map make_sub_map(word_ram_mode mode)
     map_add_rows(map, {
         memory_row(0x0C0000, 0x0DFFFF, scd_word_ram_1m_bank1.data()),
         memory_row(0x0E0000, 0x0E00FF, scd_cdbios_stub.data()),
-        port_row  (0x0E0100, 0x0E01FF, bus_sub_cdbios_read, bus_sub_cdbios_read, bus_sub_cdbios_wb, bus_sub_cdbios_ww),
+        port_row  (0x0E0100, 0x0E01FF, bus_sub_cdbios_rb, bus_sub_cdbios_rw, bus_sub_cdbios_wb, bus_sub_cdbios_ww),
         memory_row(0xFF0000, 0xFF7FFF, scd_pcm_area.data()),
         memory_row(0xFE0000, 0xFEFFFF, scd_backup_ram.data()),
-        gate_row<scd_sub_gate_read, scd_sub_gate_write>(0xFF8000, 0xFF81FF),
+        port_row  (0xFF8000, 0xFF81FF, bus_sub_gate_rb, bus_sub_gate_rw, bus_sub_gate_wb, bus_sub_gate_ww),
     });
     return map;
 }
