@@ -102,6 +102,7 @@ void rom_load_second_block()
         file_report_failure();
         return;
     }
+    swap_word_bytes(rom_second_block);  // so that what a short file leaves comes out as it was
     std::ranges::copy(*bytes, rom_second_block.begin());
     swap_word_bytes(rom_second_block);
 }

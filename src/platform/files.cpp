@@ -73,7 +73,7 @@ bool file_replace(const fs::path& path, std::initializer_list<std::span<const u8
     if (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))
         return false;
 
-    const fs::path draft = target.parent_path() / (".tovi-" + std::to_string(getpid()) + ".new");
+    const fs::path draft = target.parent_path() / (".tovi-" + std::to_string(gettid()) + ".new");
     unlink(draft.c_str());
     std::FILE* file = std::fopen(draft.c_str(), "wbx");
     if (file == nullptr)

@@ -92,12 +92,12 @@ TEST_F(cartridge, the_headers_texts_are_read_in_their_order)
 
 TEST_F(cartridge, the_second_block_is_loaded_from_its_file)
 {
-    poke(a_word, 0x20000, 0x1234);
+    poke(a_long, 0x20000, 0x12345678);
     EXPECT_EQ(printed_by(rom_load_second_block), "cannot open file.\n");
-    EXPECT_EQ(peek(a_word, 0x20000), 0x1234U);
+    EXPECT_EQ(peek(a_long, 0x20000), 0x12345678U);
     write_bytes("scd_100.bin", std::vector<u8>{0xAB, 0xCD});
     rom_load_second_block();
-    EXPECT_EQ(peek(a_word, 0x20000), 0xABCDU);
+    EXPECT_EQ(peek(a_long, 0x20000), 0xABCD5678U);
 }
 
 using dumps = machine_test;

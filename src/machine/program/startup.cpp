@@ -71,6 +71,7 @@ void machine_start_host()
     quit_catch_signals();
     machine_guard_against_sudden_exit();
 
+    set_config_file("tovi.cfg");
     require(log_open_files(), "cannnot open file.\n");
     std::puts("Tovi, a Genesis / Mega Drive emulator");
     std::printf("%s\n", version_text);
@@ -84,7 +85,6 @@ void machine_start_host()
     audio_init();
 
     require(window_start_library(), "No display could be opened. Tovi needs an X display; is DISPLAY set?\n", stderr);
-    set_config_file("tovi.cfg");
     joystick_load_settings();
     install_int(machine_timer_tick, 1);
     clear_keybuf();
