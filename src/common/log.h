@@ -10,9 +10,6 @@ inline std::FILE* log_file;       // the console's ports
 inline std::FILE* scd_log_file;   // the gate array and the CD-BIOS calls
 inline std::FILE* scd_log2_file;  // the commands to the CD drive
 
-bool log_open_files();
-void log_close_files();
-
 // Formats like printf. A log that is not open takes nothing.
 void log_write(std::FILE* file, const char* format, ...);
 

@@ -4,6 +4,7 @@
 #include "debugger/dasm.h"
 #include "debugger/display.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/quit.h"
 
 #include <array>
@@ -140,15 +141,15 @@ void unassemble(std::optional<u32> address)
 // Only success is reported.
 void unassemble_to_file(std::optional<u32> start)
 {
-    std::FILE* file = start ? std::fopen(file_dump_name, "w") : nullptr;
-    if (file == nullptr)
+    file_draft file = start ? file_draft_begin(file_dump_name) : file_draft{};
+    if (file.stream == nullptr)
         return;
     for (dasm_address = *start; dasm_address - *start < file_dump_bytes;)
-        dbg_print_instruction(file);
+        dbg_print_instruction(file.stream);
     dasm_address = *start;
 
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) == 0 && written)
+    const bool written = file_draft_finish(file);
+    if (file_draft_close(file) && written)
         std::printf("%X %s\n", *start, file_dump_name);
 }
 

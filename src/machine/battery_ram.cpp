@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +22,13 @@ u32 sram_end;
 std::filesystem::path sram_path;
 bool file_is_unread;  // there is a save that could not be read, and it must not be lost
 
+// The exit that the X library takes when the display goes away runs on a thread of its own, while the main thread may
+// be in the middle of an instruction that writes battery RAM. That exit writes a copy that the main thread takes
+// between frames. The lock also keeps the two threads' writes of the file apart.
+std::mutex copy_lock;
+std::vector<u8> copy;
+std::filesystem::path copy_path;  // empty when there is nothing to write
+
 // The file holds the image from the start to just before the end. Since a word's bytes change places, that can miss
 // bytes that the program uses in the range's first and last word; these follow.
 std::array<std::span<u8>, 3> file_pieces()
@@ -28,6 +36,14 @@ std::array<std::span<u8>, 3> file_pieces()
     const auto piece = [](u32 first, std::size_t end) { return std::span(rom_image).subspan(first, end - first); };
     return {piece(sram_start, sram_end), piece(sram_start & ~1U, sram_start),
             piece(sram_end, std::min<std::size_t>((sram_end | 1) + 1, rom_image.size()))};
+}
+
+std::size_t file_size()
+{
+    std::size_t size = 0;
+    for (const std::span<u8> piece : file_pieces())
+        size += piece.size();
+    return size;
 }
 
 // A short file fills the pieces as far as it goes.
@@ -38,6 +54,14 @@ void fill_pieces(std::span<const u8> bytes)
         std::copy_n(bytes.begin(), count, piece.begin());
         bytes = bytes.subspan(count);
     }
+}
+
+// Under the lock.
+void refresh_copy()
+{
+    auto place = copy.begin();
+    for (const std::span<u8> piece : file_pieces())
+        place = std::ranges::copy(piece, place).out;
 }
 
 }  // namespace
@@ -60,23 +84,42 @@ void sram_load()
     else
         file_report_failure();
     sram_present = true;
+
+    const std::lock_guard lock(copy_lock);
+    copy.resize(file_size());
+    copy_path = file_is_unread ? std::filesystem::path() : sram_path;
+    refresh_copy();
 }
 
 void sram_save()
 {
-    if (!sram_write_file())
+    if (!sram_present)
+        return;
+    std::unique_lock lock(copy_lock);
+    const auto [range, before, behind] = file_pieces();
+    const bool saved = !file_is_unread && file_replace(sram_path, {range, before, behind});
+    lock.unlock();  // the alert needs the X library, which the other thread may hold
+    if (!saved)
         show_alert("Can't save sram file");
 }
 
-bool sram_write_file()
+void sram_take_copy()
 {
     if (!sram_present)
-        return true;
-    const auto [range, before, behind] = file_pieces();
-    return !file_is_unread && file_replace(sram_path, {range, before, behind});
+        return;
+    const std::lock_guard lock(copy_lock);
+    refresh_copy();
+}
+
+bool sram_write_copy()
+{
+    const std::lock_guard lock(copy_lock);
+    return copy_path.empty() || file_replace(copy_path, {copy});
 }
 
 void sram_forget()
 {
     sram_present = false;
+    const std::lock_guard lock(copy_lock);
+    copy_path.clear();
 }

@@ -40,9 +40,7 @@ dump_file file_of(dump which)
 
 bool write(const dump_file& file, std::span<const u8> tail = {})
 {
-    std::error_code error;
-    const bool is_the_cartridge = std::filesystem::equivalent(file.name, rom_path, error);  // one may be "rom.bin"
-    const bool written = !is_the_cartridge && file_write(file.name, {file.bytes, tail});
+    const bool written = file_replace(file.name, {file.bytes, tail});
     if (!written)
         file_report_failure();
     return written;

@@ -81,6 +81,7 @@ std::optional<rom_file> rom_read_file(const fs::path& path)
 void rom_install(const rom_file& file)
 {
     rom_path = file.path;
+    file_keep(kept_file::cartridge, rom_path);
     rom_size = file.bytes.size();
     rom_loaded = true;
 
@@ -97,11 +98,13 @@ void rom_install(const rom_file& file)
 
 void rom_load_second_block()
 {
-    const auto bytes = file_read("scd_100.bin", rom_second_block.size() - 1);
+    constexpr const char* bios_file = "scd_100.bin";
+    const auto bytes = file_read(bios_file, rom_second_block.size() - 1);
     if (!bytes) {
         file_report_failure();
         return;
     }
+    file_keep(kept_file::bios, bios_file);
     swap_word_bytes(rom_second_block);  // so that what a short file leaves comes out as it was
     std::ranges::copy(*bytes, rom_second_block.begin());
     swap_word_bytes(rom_second_block);

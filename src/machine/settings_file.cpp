@@ -4,8 +4,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,8 +15,6 @@ struct [[gnu::packed]] settings_record {
     u32 pad1_joystick;
     u32 pad2_joystick;
 };
-
-int settings_file = -1;
 
 settings_record current_settings()
 {
@@ -47,15 +43,12 @@ bool settings_open()
 {
     if (const auto bytes = file_read(settings_path, sizeof(settings_record)))
         adopt(*bytes);
-    settings_file = open(settings_path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
-    return settings_file >= 0;
+    return file_can_replace(settings_path);
 }
 
 void settings_save()
 {
     const settings_record record = current_settings();
-    if (write(settings_file, &record, sizeof record) != sizeof record || ftruncate(settings_file, sizeof record) != 0)
+    if (!file_replace(settings_path, {std::span(reinterpret_cast<const u8*>(&record), sizeof record)}))
         file_report_failure();
-    close(settings_file);
-    settings_file = -1;
 }

@@ -2,9 +2,11 @@
 
 #include "common/log.h"
 #include "machine/battery_ram.h"
+#include "machine/log_files.h"
 #include "machine/save_state.h"
 #include "machine/settings_file.h"
 #include "platform/cd_kit.h"
+#include "platform/config_file.h"
 #include "platform/joystick.h"
 #include "platform/quit.h"
 #include "platform/window.h"
@@ -42,6 +44,7 @@ std::atomic<bool> has_shut_down;
 void machine_exit()
 {
     joystick_save_settings();
+    config_save();
     settings_save();
     shut_down(EXIT_SUCCESS);
 }
@@ -63,7 +66,7 @@ void machine_guard_against_sudden_exit()
     std::atexit([] {
         if (has_shut_down)
             return;
-        sram_write_file();
+        sram_write_copy();
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);
     });

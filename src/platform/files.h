@@ -1,8 +1,13 @@
-// Whole files, read and written.
+// The files that Tovi reads and writes: whole files read, and every file written, through one door.
+//
+// A file is written as a draft beside it, which takes its name only once it is whole on disk. So whatever happens, the
+// file is either the old one or the new one. Nothing that is not a regular file is opened, so that nothing waits on a
+// pipe or a device, and no file is written over one that the machine is running from.
 #pragma once
 
 #include "common/types.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -12,11 +17,27 @@
 // The first bytes of a regular file, up to the limit.
 std::optional<std::vector<u8>> file_read(const std::filesystem::path& path, std::size_t limit);
 
-// Empties the file and writes the pieces one behind the other.
-bool file_write(const std::filesystem::path& path, std::initializer_list<std::span<const u8>> pieces);
-
-// The same for a file that must not be lost: whatever happens, it is either the old one or the new one, whole.
+// Replaces the file with the pieces, one behind the other.
 bool file_replace(const std::filesystem::path& path, std::initializer_list<std::span<const u8>> pieces);
+
+// A file written as a stream: the logs and the listing.
+struct file_draft {
+    std::FILE* stream = nullptr;  // none when the file may not be written
+    std::filesystem::path draft;
+    std::filesystem::path target;
+};
+file_draft file_draft_begin(const std::filesystem::path& path);
+// Puts what has been written in the file's place. The stream stays open, and what is written next goes to the file.
+bool file_draft_finish(file_draft& draft);
+// Closes the stream; a draft that was not finished is thrown away.
+bool file_draft_close(file_draft& draft);
+
+// Whether the file could be replaced now, as far as can be told without doing it.
+bool file_can_replace(const std::filesystem::path& path);
+
+// The files that the machine runs from, which no file that Tovi writes may replace, under any name or link.
+enum class kept_file : u8 { cartridge, bios, disc_sheet, disc_data };
+void file_keep(kept_file which, const std::filesystem::path& path);  // an empty path keeps nothing
 
 // What the player is told of a data file that cannot be read or written.
 void file_report_failure();

@@ -40,5 +40,4 @@ void joystick_save_settings()
 {
     save_joystick_data(nullptr);
     set_config_id(section, type_entry, joy_type);
-    flush_config_file();
 }

@@ -12,6 +12,6 @@ void initialise_joystick();
 void calibrate_joystick_tl();
 void calibrate_joystick_br();
 
-// The type and the calibration, in the graphics library's configuration file.
+// The type and the calibration, in the graphics library's configuration, which config_save then writes.
 void joystick_load_settings();
 void joystick_save_settings();

@@ -23,22 +23,23 @@ void create_mouse_pointer()
 
 }  // namespace
 
-bool window_start_library()
+const char* window_start_library()
 {
     // No exit routine is registered: the program shuts the library down itself, and not behind a lost display.
-    const bool started = install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) == 0;
+    // The drivers are named, so that the configuration file cannot choose one that cannot serve here.
+    const bool started = install_allegro(SYSTEM_XWINDOWS, &errno, nullptr) == 0;
     quit_catch_signals();
     if (!started)
-        return false;
+        return "No display could be opened. Tovi needs an X display; is DISPLAY set?\n";
 
     set_window_title("Tovi");
     set_close_button_callback(quit_request);
-    install_keyboard();
-    install_timer();
-    install_mouse();
+    if (install_keyboard() != 0 || install_timer() != 0)
+        return "The keyboard and the timer cannot be started.\n";
+    install_mouse();  // without it, the keyboard works the menus
     create_mouse_pointer();
     dialogs_give_way_to_quit();
-    return true;
+    return nullptr;
 }
 
 void window_stop_library()
@@ -53,8 +54,9 @@ void window_stop_library()
 
 bool window_set_mode(int card, int width, int height)
 {
-    // Left to itself the library takes the whole screen, and hides the terminal that the debugger needs.
-    if (set_gfx_mode(card == GFX_AUTODETECT ? GFX_AUTODETECT_WINDOWED : card, width, height, 0, 0) != 0)
+    // Left to itself, or to its configuration file, the library may take the whole screen, and hide the terminal that
+    // the debugger needs.
+    if (set_gfx_mode(card == GFX_AUTODETECT ? GFX_XWINDOWS : card, width, height, 0, 0) != 0)
         return false;
 
     // A new mode brings the library's own pointer, in the game's colours, and puts it in the middle of the screen.

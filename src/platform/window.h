@@ -1,7 +1,7 @@
 // The window, and the graphics library behind it with its keyboard, mouse and timer.
 #pragma once
 
-bool window_start_library();  // false when no display can be opened
+const char* window_start_library();  // what is wrong, if it cannot start
 void window_stop_library();
 
 // A driver of the graphics library and a size. Autodetection means a window.

@@ -1,6 +1,7 @@
 #include "common/byte_order.h"
 #include "common/log.h"
 #include "machine/battery_ram.h"
+#include "machine/log_files.h"
 #include "machine/program/frame_loop.h"
 #include "segacd/boot.h"
 #include "support/disc_image.h"

@@ -1,4 +1,5 @@
 #include "common/log.h"
+#include "machine/log_files.h"
 #include "segacd/maps.h"
 #include "support/headless_sega_cd.h"
 #include "support/machine_test.h"

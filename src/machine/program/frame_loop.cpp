@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "debugger/debugger.h"
 #include "frontend/menu_bar.h"
+#include "machine/battery_ram.h"
 #include "machine/display.h"
 #include "machine/dumps.h"
 #include "machine/processors.h"
@@ -130,12 +131,13 @@ void machine_run_pass()
     else
         machine_run_frame();
 
-    if (++frame_skip_counter < frame_skip)
-        return;
-    frame_skip_counter = 0;
-    draw_frame();
-    read_setting_keys();
-    read_command_keys();
+    if (++frame_skip_counter >= frame_skip) {
+        frame_skip_counter = 0;
+        draw_frame();
+        read_setting_keys();
+        read_command_keys();
+    }
+    sram_take_copy();
 }
 
 void machine_run_debugger()

@@ -6,6 +6,7 @@
 #include "frontend/menu_bar.h"
 #include "machine/cartridge.h"
 #include "machine/display.h"
+#include "machine/log_files.h"
 #include "machine/processors.h"
 #include "machine/program/frame_loop.h"
 #include "machine/program/title_picture.h"
@@ -14,6 +15,7 @@
 #include "machine/settings_file.h"
 #include "machine/shutdown.h"
 #include "platform/cd_kit.h"
+#include "platform/config_file.h"
 #include "platform/joystick.h"
 #include "platform/quit.h"
 #include "platform/window.h"
@@ -71,7 +73,7 @@ void machine_start_host()
     quit_catch_signals();
     machine_guard_against_sudden_exit();
 
-    set_config_file("tovi.cfg");
+    config_open();
     require(log_open_files(), "cannnot open file.\n");
     std::puts("Tovi, a Genesis / Mega Drive emulator");
     std::printf("%s\n", version_text);
@@ -84,7 +86,8 @@ void machine_start_host()
     find_cd_drive();
     audio_init();
 
-    require(window_start_library(), "No display could be opened. Tovi needs an X display; is DISPLAY set?\n", stderr);
+    const char* const problem = window_start_library();
+    require(problem == nullptr, problem, stderr);
     joystick_load_settings();
     install_int(machine_timer_tick, 1);
     clear_keybuf();

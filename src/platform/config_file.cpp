@@ -1,0 +1,84 @@
+#include "platform/config_file.h"
+
+#include "platform/files.h"
+
+#include <allegro.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* config_path = "tovi.cfg";
+constexpr std::size_t largest_config = 64 * 1024;
+
+// The copy that the library reads and writes under a name of its own.
+int library_copy = -1;
+bool file_is_left_alone;
+
+std::string name_of(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+bool write_all(int descriptor, std::span<const u8> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count <= 0)
+            return false;
+        bytes = bytes.subspan(count);
+    }
+    return true;
+}
+
+std::optional<std::vector<u8>> read_copy()
+{
+    struct stat status {};
+    if (fstat(library_copy, &status) != 0)
+        return std::nullopt;
+    std::vector<u8> bytes(status.st_size);
+    if (pread(library_copy, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void config_open()
+{
+    std::optional<std::vector<u8>> bytes = file_read(config_path, largest_config + 1);
+    std::error_code error;
+    if (bytes && bytes->size() > largest_config) {
+        std::printf("%s is too large, and is left as it is.\n", config_path);
+        file_is_left_alone = true;
+        bytes.reset();
+    } else if (!bytes && std::filesystem::exists(config_path, error)) {
+        file_report_failure();
+        file_is_left_alone = true;
+    }
+
+    library_copy = memfd_create(config_path, MFD_CLOEXEC);
+    if (library_copy >= 0 && write_all(library_copy, bytes.value_or(std::vector<u8>{})) &&
+        access(name_of(library_copy).c_str(), R_OK | W_OK) == 0) {
+        set_config_file(name_of(library_copy).c_str());
+        return;
+    }
+    // Without a name for the copy the library still reads the file, but what it changes is lost.
+    if (library_copy >= 0)
+        close(library_copy);
+    library_copy = -1;
+    const std::vector<u8> text = bytes.value_or(std::vector<u8>{});
+    set_config_data(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()));
+}
+
+void config_save()
+{
+    if (library_copy < 0 || file_is_left_alone)
+        return;
+    flush_config_file();
+    const std::optional<std::vector<u8>> bytes = read_copy();
+    if (!bytes || !file_replace(config_path, {*bytes}))
+        file_report_failure();
+}
