@@ -5,21 +5,11 @@
 #include "cpu/m68k/opcode_table.h"
 #include "cpu/m68k/shortcuts.h"
 
-#include <algorithm>
 #include <utility>
 
 m68k_context m68k_current_context;
 
 namespace {
-
-// A compiler that does not optimise leaves a stack frame behind at every step from one handler to the next. Handing
-// the budget out in stints bounds their number.
-constexpr s64 longest_stint = 4096;
-
-u32 cycles_charged()
-{
-    return static_cast<u32>(m68k_run_state.cycles_requested - (m68k_run_state.cycles_left + 1));
-}
 
 // At least one instruction runs, whatever the budget, and none is ever cut short.
 void run_instructions()
@@ -30,16 +20,16 @@ void run_instructions()
             run.pc = m68k_gather_instruction(m68k_address_of(run.pc));
         if (run.result == m68k_slice_fetch_fault)
             break;
-        m68k_release_cycles(std::min(run.cycles_withheld, longest_stint - run.cycles_left));
+        m68k_release_stint();
         m68k_dispatch(run.pc);
-    } while (run.cycles_left + run.cycles_withheld >= 0);
+    } while (m68k_budget_goes_on());
 }
 
 u32 m68k_exec_exit()
 {
     m68k_current_context.sr = m68k_pack_sr();
     m68k_current_context.pc = m68k_address_of(m68k_run_state.pc);
-    m68k_current_context.cycle_total += cycles_charged();
+    m68k_current_context.cycle_total += m68k_cycles_charged();
     return std::exchange(m68k_run_state, {}).result;
 }
 
@@ -79,7 +69,7 @@ u32 m68k_exec(s32 cycles)
         return cycles;
     }
 
-    m68k_run_state.cycles_withheld = cycles;
+    m68k_ask_cycles(cycles);
     m68k_set_ccr(cpu.sr);
     m68k_shortcuts = {};
     m68k_run_state.pc = m68k_search_program(cpu.pc);
@@ -89,14 +79,14 @@ u32 m68k_exec(s32 cycles)
 
 u32 m68k_read_cycle_total()
 {
-    return m68k_current_context.cycle_total + cycles_charged();
+    return m68k_current_context.cycle_total + m68k_cycles_charged();
 }
 
 u32 m68k_clear_cycle_total()
 {
     const u32 total = m68k_read_cycle_total();
     m68k_current_context.cycle_total = 0;
-    m68k_run_state.cycles_requested = m68k_run_state.cycles_left + 1;
+    m68k_restart_count();
     return total;
 }
 
@@ -105,9 +95,7 @@ u32 m68k_cycle_total(u32 clear)
     return clear != 0 ? m68k_clear_cycle_total() : m68k_read_cycle_total();
 }
 
-// Takes the budget back. What has been charged stays as it is, and is now more than was asked for.
 void m68k_end_slice()
 {
-    m68k_run_state.cycles_withheld = 0;
-    m68k_run_state.cycles_left -= std::exchange(m68k_run_state.cycles_requested, 0);
+    m68k_end_budget();
 }

@@ -26,8 +26,8 @@ template <auto Op>
 {
     m68k_instruction in{opcode, pc};
     const int cycles = Op(in);
-    m68k_run_state.cycles_left -= cycles;
-    if (m68k_run_state.cycles_left >= 0 && in.pc < m68k_program.limit) [[likely]]
+    m68k_charge(cycles);
+    if (m68k_stint_goes_on() && in.pc < m68k_program.limit) [[likely]]
         m68k_dispatch(in.pc);
     else
         m68k_run_state.pc = in.pc;

@@ -10,6 +10,13 @@
 struct m68k_program_view {
     const m68k_program_region* region = nullptr;
     const u8* start = nullptr;
+    // The chain of handlers stops when the PC reaches it, and the run loop looks again where the PC stands. That
+    // happens when
+    // - the PC comes near the region's end, where an instruction might not lie whole: it is copied into m68k_gathered;
+    // - the PC lies in m68k_gathered, whose start is the limit: its one instruction runs alone, and the loop goes on
+    //   at the address behind it;
+    // - a relative branch has left the region: the PC stands for the target at the limit, which is then searched;
+    // - no region holds the PC (region is none): the PC stands for the address at the limit, and the slice ends.
     const u8* limit = nullptr;
     u32 span = 0;  // limit - start
     u32 low = 0;   // the 68000 address of start

@@ -101,8 +101,7 @@ int m68k_op_stop(m68k_instruction& in)
 {
     m68k_set_sr(fetch<u16>(in));
     m68k_current_context.stopped = 1;
-    m68k_release_cycles(m68k_run_state.cycles_withheld);
-    return static_cast<int>(std::max<s64>(4, m68k_run_state.cycles_left + 1));
+    return m68k_spend_rest(4);
 }
 
 int m68k_exit_at_instruction(m68k_instruction& in)

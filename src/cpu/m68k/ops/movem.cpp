@@ -19,7 +19,7 @@ void for_each_listed(u32 list, Visit visit)
 template <typename Size>
 void charge_register()
 {
-    m68k_run_state.cycles_left -= by_size<Size>(4, 8);
+    m68k_charge(by_size<Size>(4, 8));
 }
 
 template <typename Size, ea_mode Mode>
