@@ -124,6 +124,24 @@ TEST(m68k_context, a_reset_takes_stack_and_pc_from_the_first_vectors_and_keeps_t
     EXPECT_EQ(context.cycle_total, 99U);
 }
 
+TEST(m68k_context, a_reset_reads_the_stack_pointer_before_the_pc)
+{
+    static std::vector<u32> reads;
+    reads.clear();
+    const m68k_read_region vectors[] = {{0, 7,
+                                         [](u32 address, const m68k_read_region&) {
+                                             reads.push_back(address);
+                                             return 0x100 + address;
+                                         }},
+                                        {}};
+    rig_load({});
+    cpu.read_word_regions = vectors;
+    m68k_reset();
+    EXPECT_THAT(reads, ElementsAre(0, 2, 4, 6));
+    EXPECT_EQ(a[7], 0x01000102U);
+    EXPECT_EQ(cpu.pc, 0x01040106U);
+}
+
 TEST(m68k_context, without_lists_everything_is_unmapped)
 {
     m68k_set_context({});
