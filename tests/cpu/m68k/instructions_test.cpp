@@ -52,6 +52,35 @@ result shift_by_steps(u16 opcode, u32 value, u32 count, bool extend)
     return {rest | value, extend * x | bit(value, top) * n | (value == 0) * z | overflow * v | carry * c};
 }
 
+constexpr u32 operand_address = 0x3000;
+
+struct operand_place {
+    u16 field;               // the opcode's low six bits
+    std::vector<u16> words;  // the mode's extension words
+    u32 d1 = 0;
+    u32 d2 = 0;
+    u32 a1 = 0;
+};
+
+// The eleven modes in the data book's order. Each finds its operand at operand_address, but for Dn (D1) and #data;
+// `at` is the address of the mode's first extension word, and `size` the operand's.
+operand_place place_operand(int mode, u32 at, u32 size, u16 value)
+{
+    switch (mode) {
+    case 0: return {001, {}, value};
+    case 1: return {021, {}, 0, 0, operand_address};
+    case 2: return {031, {}, 0, 0, operand_address};
+    case 3: return {041, {}, 0, 0, operand_address + size};
+    case 4: return {051, {0x10}, 0, 0, operand_address - 0x10};
+    case 5: return {061, {0x2010}, 0, 0, operand_address - 0x10};  // 16(A1,D2.W), D2 being 0
+    case 6: return {070, {low_word(operand_address)}};
+    case 7: return {071, {0, low_word(operand_address)}};
+    case 8: return {072, {low_word(operand_address - at)}};
+    case 9: return {073, {0x2000}, 0, operand_address - at};  // 0(PC,D2.W)
+    default: return {074, {value}};
+    }
+}
+
 }  // namespace
 
 TEST(m68k_instructions, each_line_has_its_number_of_illegal_opcodes)
@@ -99,6 +128,59 @@ TEST(m68k_instructions, times_that_are_the_cores_own)
         d[1] = 1;
         EXPECT_EQ(rig_step(), test.cycles) << test.name;
         EXPECT_EQ(cpu.pc, rig_code + 2 * test.code.size()) << test.name;
+    }
+}
+
+// The base time plus the time of the effective address, which for a long is 4 more in memory: Dn 0, (An) 4, (An)+ 4,
+// -(An) 6, d16(An) 8, d8(An,Xn) 10, abs.W 8, abs.L 12, d16(PC) 8, d8(PC,Xn) 10, #data 4.
+TEST(m68k_instructions, times_in_every_addressing_mode)
+{
+    constexpr const char* mode_names[] = {"Dn",    "(An)",  "(An)+",   "-(An)",     "d16(An)", "d8(An,Xn)",
+                                          "abs.W", "abs.L", "d16(PC)", "d8(PC,Xn)", "#data"};
+    const struct {
+        const char* name;
+        std::vector<u16> code;  // without the operand's words
+        u32 size;
+        u32 d0;
+        u16 operand;
+        u32 vector_address;  // of the exception taken, or 0
+        std::vector<u32> cycles;
+    } cases[] = {
+        {"DIVU <ea>,D0", {0x80C0}, 2, 0, 7, 0, {133, 137, 137, 139, 141, 143, 141, 145, 141, 143, 137}},
+        {"DIVS <ea>,D0", {0x81C0}, 2, 0, 7, 0, {150, 154, 154, 156, 158, 160, 158, 162, 158, 160, 154}},
+        {"DIVU by zero", {0x80C0}, 2, 0, 0, 0x14, {38, 42, 42, 44, 46, 48, 46, 50, 46, 48, 42}},
+        {"DIVS by zero", {0x81C0}, 2, 0, 0, 0x14, {38, 42, 42, 44, 46, 48, 46, 50, 46, 48, 42}},
+        {"CHK <ea>,D0 within", {0x4180}, 2, 0, 7, 0, {10, 14, 14, 16, 18, 20, 18, 22, 18, 20, 14}},
+        {"CHK <ea>,D0 below 0", {0x4180}, 2, 0xFFFF, 7, 0x18, {40, 44, 44, 46, 48, 50, 48, 52, 48, 50, 44}},
+        {"TAS <ea>", {0x4AC0}, 1, 0, 7, 0, {4, 18, 18, 20, 22, 24, 22, 26}},
+        {"CLR.B <ea>", {0x4200}, 1, 0, 7, 0, {4, 10, 10, 12, 14, 16, 14, 18}},
+        {"CLR.W <ea>", {0x4240}, 2, 0, 7, 0, {4, 10, 10, 12, 14, 16, 14, 18}},
+        {"CLR.L <ea>", {0x4280}, 4, 0, 7, 0, {8, 20, 20, 22, 24, 26, 24, 28}},
+        {"BTST D0,<ea>", {0x0100}, 1, 0, 7, 0, {6, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8}},
+        {"BCHG D0,<ea>", {0x0140}, 1, 0, 7, 0, {8, 12, 12, 14, 16, 18, 16, 20}},
+        {"BCLR D0,<ea>", {0x0180}, 1, 0, 7, 0, {10, 12, 12, 14, 16, 18, 16, 20}},
+        {"BSET D0,<ea>", {0x01C0}, 1, 0, 7, 0, {8, 12, 12, 14, 16, 18, 16, 20}},
+        {"BTST #1,<ea>", {0x0800, 1}, 1, 0, 7, 0, {10, 12, 12, 14, 16, 18, 16, 20, 16, 18, 12}},
+        {"BCHG #1,<ea>", {0x0840, 1}, 1, 0, 7, 0, {12, 16, 16, 18, 20, 22, 20, 24}},
+        {"BCLR #1,<ea>", {0x0880, 1}, 1, 0, 7, 0, {14, 16, 16, 18, 20, 22, 20, 24}},
+        {"BSET #1,<ea>", {0x08C0, 1}, 1, 0, 7, 0, {12, 16, 16, 18, 20, 22, 20, 24}},
+    };
+    for (const auto& test : cases) {
+        for (int mode = 0; mode < static_cast<int>(test.cycles.size()); ++mode) {
+            SCOPED_TRACE(testing::Message() << test.name << " in " << mode_names[mode]);
+            std::vector<u16> code = test.code;
+            const auto place = place_operand(mode, rig_code + 2 * code.size(), test.size, test.operand);
+            code[0] |= place.field;
+            code.insert(code.end(), place.words.begin(), place.words.end());
+            rig_load(code);
+            rig_set_word(operand_address, test.operand);
+            d[0] = test.d0;
+            d[1] = place.d1;
+            d[2] = place.d2;
+            a[1] = place.a1;
+            EXPECT_EQ(rig_step(), test.cycles[mode]);
+            EXPECT_EQ(cpu.pc, test.vector_address ? rig_handler(test.vector_address) : rig_code + 2 * code.size());
+        }
     }
 }
 

@@ -79,6 +79,11 @@ u32 rig_long(u32 address)
     return load_host_long(&memory[address]);
 }
 
+void rig_set_word(u32 address, u16 value)
+{
+    store_host_word(&memory[address], value);
+}
+
 u32 rig_step()
 {
     const u32 before = cpu.cycle_total;

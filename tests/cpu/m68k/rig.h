@@ -35,6 +35,7 @@ constexpr u32 rig_handler(u32 vector_address)
 
 u16 rig_word(u32 address);
 u32 rig_long(u32 address);
+void rig_set_word(u32 address, u16 value);
 
 // Runs one instruction, and gives its cycles.
 u32 rig_step();
