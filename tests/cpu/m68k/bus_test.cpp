@@ -13,6 +13,17 @@ u8* bytes_of(std::array<u16, Count>& words)
     return reinterpret_cast<u8*>(words.data());
 }
 
+constexpr u32 bank_start = 0x3000;
+std::array<u16, 4> bank;
+const m68k_read_region bank_reads[] = {{bank_start, bank_start + 7, nullptr, bytes_of(bank)}, {}};
+const m68k_write_region bank_writes[] = {{bank_start, bank_start + 7, nullptr, bytes_of(bank)}, {}};
+
+void install_bank()
+{
+    cpu.read_byte_regions = cpu.read_word_regions = bank_reads;
+    cpu.write_byte_regions = cpu.write_word_regions = bank_writes;
+}
+
 }  // namespace
 
 TEST(m68k_bus, a_handler_sees_each_access_of_an_instruction_in_order)
@@ -96,6 +107,36 @@ TEST(m68k_bus, lists_that_a_handler_installs_hold_from_the_next_access)
     on_device_access = [&] { cpu.read_word_regions = map; };
     m68k_exec(24);
     EXPECT_EQ(d[1], 0x5555U);
+}
+
+// Plain memory that the slice has used before must not be reached again through the old lists.
+TEST(m68k_bus, lists_that_any_routine_of_the_owner_installs_take_over_every_kind_of_access)
+{
+    const struct {
+        const char* name;
+        u16 opcode;
+    } cases[] = {
+        {"MOVE.B (A0),D2", 0x1410}, {"MOVE.W (A0),D2", 0x3410}, {"MOVE.L (A0),D2", 0x2410},
+        {"MOVE.W D2,(A0)", 0x3082}, {"RESET", 0x4E70},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        bank = {0x5566, 0, 0, 0};
+        rig_load({0x1011, 0x3011, 0x1280, 0x3280,  // MOVE.B (A1),D0; MOVE.W (A1),D0; MOVE.B D0,(A1); MOVE.W D0,(A1)
+                  test.opcode,                     // installs the bank
+                  0x1611, 0x3811,                  // MOVE.B (A1),D3; MOVE.W (A1),D4
+                  0x1285, 0x3346, 2});             // MOVE.B D5,(A1); MOVE.W D6,2(A1)
+        on_device_access = install_bank;
+        cpu.reset_routine = install_bank;
+        a[0] = rig_device;
+        a[1] = bank_start;
+        d[5] = 0x77;
+        d[6] = 0x8899;
+        m68k_exec(1000);
+        EXPECT_EQ(d[3], 0x55U);
+        EXPECT_EQ(d[4], 0x5566U);
+        EXPECT_THAT(bank, ElementsAre(0x7766, 0x8899, 0, 0));
+    }
 }
 
 TEST(m68k_bus, odd_accesses_at_the_end_of_a_region_stay_inside_it)
