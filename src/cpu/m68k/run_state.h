@@ -13,7 +13,8 @@ constexpr s64 m68k_longest_stint = 4096;
 struct m68k_slice_state {
     // Of what was asked for the slice, cycles_requested has been handed out and cycles_withheld not yet. Of what has
     // been handed out, cycles_left + 1 is still to spend: the counter is one short, so that a spent stint shows in its
-    // sign, and wide, so that no budget can make it overflow. Only the routines below change the three.
+    // sign, and wide, so that no budget can make it overflow. Between slices the three hold these values; within one
+    // only the routines below change them.
     s64 cycles_requested = 0;
     s64 cycles_left = -1;
     s64 cycles_withheld = 0;
