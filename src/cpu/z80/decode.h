@@ -44,23 +44,20 @@ template <const auto& Page, u16 z80_context::*Pair, u8 Opcode>
 {
     constexpr z80_row row = z80_find_row(Page, Opcode);
     const u16 pc = opcode_address + 1;
-    z80_step step{.pc = pc, .budget = budget, .space = space, .opcode = Opcode, .hl = &(z80.*Pair), .address = z80.hl};
+    z80_step step{
+        .pc = pc, .share = z80_share{budget}, .space = space, .opcode = Opcode, .hl = &(z80.*Pair), .address = z80.hl};
     constexpr auto routine = row.routine;  // so that the call is direct early enough to be flattened
     routine(step);
-    step.budget -= row.tstates;
-
-    if (row.tstates == z80_prefix || (step.stop == z80_stop::budget && step.budget >= 0)) [[likely]]
-        return z80_dispatch(*step.next_table, step.pc, step.budget, step.space);
-    put_down(step);
-    return step.stop;
+    charge(step, row.tstates);
+    return z80_pass_on(step, row.tstates == z80_prefix);
 }
 
 // The PC goes back to the first prefix.
 template <int Offset>
-z80_stop z80_handle_unrecognised(std::size_t opcode_address, s64 budget, u8*)
+z80_stop z80_handle_unrecognised(std::size_t opcode_address, s64 budget, u8* space)
 {
-    z80.pc = opcode_address - Offset;
-    z80_run.budget_left = budget + z80_run.reserve;
+    const u16 pc = opcode_address - Offset;
+    put_down(z80_step{.pc = pc, .share = z80_share{budget}, .space = space});
     return z80_stop::unrecognised;
 }
 

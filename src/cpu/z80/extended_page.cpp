@@ -174,10 +174,10 @@ void op_block(z80_step& step)
     while (OneByte(step) && repeats(step)) {
         if (remaining_budget(step) < repetition_time) {
             step.pc -= 2;
-            step.budget -= repetition_time - block_time;
+            charge(step, repetition_time - block_time);
             return;
         }
-        step.budget -= repetition_time;
+        charge(step, repetition_time);
     }
 }
 

@@ -221,7 +221,7 @@ void jump_relative_if(z80_step& step, bool condition)
     const s8 displacement = fetch_displacement(step);
     if (condition) {
         step.pc += displacement;
-        step.budget -= relative_jump_time;
+        charge(step, relative_jump_time);
     }
 }
 
@@ -277,7 +277,7 @@ void op_call_if(z80_step& step)
     const u16 target = fetch_word(step);
     if (condition_holds(upper_field(step))) {
         call(step, target);
-        step.budget -= call_time;
+        charge(step, call_time);
     }
 }
 
@@ -290,7 +290,7 @@ void op_ret_if(z80_step& step)
 {
     if (condition_holds(upper_field(step))) {
         return_from_call(step);
-        step.budget -= return_time;
+        charge(step, return_time);
     }
 }
 

@@ -5,14 +5,33 @@
 #include "cpu/z80/flags.h"
 #include "cpu/z80/run.h"
 
+struct z80_step;
+
+// The part of the run's budget that the running chain of handlers was given; the rest waits in `z80_run.reserve`. The
+// share alone is not what is left, so an instruction can only charge it, and asks `remaining_budget` for the rest.
+class z80_share {
+  public:
+    constexpr explicit z80_share(s64 tstates) : tstates(tstates)
+    {
+    }
+
+  private:
+    s64 tstates;
+
+    friend void charge(z80_step& step, s64 tstates);
+    friend s64 remaining_budget(const z80_step& step);
+    friend void pick_up(z80_step& step);
+    friend z80_stop z80_pass_on(z80_step& step, bool prefix);
+};
+
 // Each handler is compiled with its own opcode, so the record and all decoding of its fields dissolve.
 struct z80_step {
     u16 pc;
-    s64 budget;  // the chain's share of it
+    z80_share share;
     u8* space;
-    u8 opcode;
-    u16* hl;      // IX or IY behind their prefixes
-    u16 address;  // of the operand that the opcode calls (HL)
+    u8 opcode = 0;
+    u16* hl = nullptr;  // IX or IY behind their prefixes
+    u16 address = 0;    // of the operand that the opcode calls (HL)
     const z80_table* next_table = &z80_opcode_table;
     z80_stop stop = z80_stop::budget;
 };
@@ -84,9 +103,14 @@ inline void return_from_call(z80_step& step)
 
 // The maps. Whatever may reach a bus handler is done with the run's values put down, and they are picked up afresh.
 
+inline void charge(z80_step& step, s64 tstates)
+{
+    step.share.tstates -= tstates;
+}
+
 inline s64 remaining_budget(const z80_step& step)
 {
-    return step.budget + z80_run.reserve;
+    return step.share.tstates + z80_run.reserve;
 }
 
 inline void put_down(const z80_step& step)
@@ -98,8 +122,18 @@ inline void put_down(const z80_step& step)
 inline void pick_up(z80_step& step)
 {
     step.pc = z80.pc;
-    step.budget = z80_run.budget_left - z80_run.reserve;
+    step.share.tstates = z80_run.budget_left - z80_run.reserve;
     step.space = z80.base;
+}
+
+// After an instruction has charged its time, the next one runs in the same chain, unless the chain's share is spent
+// or the instruction stops the run. An instruction behind a prefix is the rest of the same instruction.
+inline z80_stop z80_pass_on(z80_step& step, bool prefix)
+{
+    if (prefix || (step.stop == z80_stop::budget && step.share.tstates >= 0)) [[likely]]
+        return z80_dispatch(*step.next_table, step.pc, step.share.tstates, step.space);
+    put_down(step);
+    return step.stop;
 }
 
 template <typename Value>
