@@ -101,7 +101,7 @@ inline void return_from_call(z80_step& step)
     z80.sp += 2;
 }
 
-// The maps. Whatever may reach a bus handler is done with the run's values put down, and they are picked up afresh.
+// The budget.
 
 inline void charge(z80_step& step, s64 tstates)
 {
@@ -112,6 +112,8 @@ inline s64 remaining_budget(const z80_step& step)
 {
     return step.share.tstates + z80_run.reserve;
 }
+
+// The maps. Whatever may reach a bus handler is done with the run's values put down, and they are picked up afresh.
 
 inline void put_down(const z80_step& step)
 {
