@@ -8,7 +8,6 @@
 
 ym2612_chip* ym2612_chips;
 u32 ym2612_dac_data;
-u32 ym2612_dac_enable;
 u8 ym2612_status_value = 3;
 
 namespace {
@@ -39,7 +38,7 @@ void write_first_bank(ym2612_chip& chip, u8 reg, u8 value)
     if (reg == ym2612_dac_sample)
         ym2612_dac_data = value;
     else if (reg == ym2612_dac_switch)
-        ym2612_dac_enable = chip.dac_enable = value & 0x80;
+        chip.dac_enable = value & 0x80;
     else if ((reg & 0xF0) == ym2612_mode_registers)
         ym2612_write_mode(chip, reg, value);
     else

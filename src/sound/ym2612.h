@@ -36,8 +36,8 @@ enum ym2612_register {
 // From ym2612_init to ym2612_shutdown, else null. Every routine that takes a chip's number needs them.
 extern ym2612_chip* ym2612_chips;
 
-extern u32 ym2612_dac_data;    // the last byte written to register 0x2A
-extern u32 ym2612_dac_enable;  // bit 7 of the last byte written to register 0x2B
+// The last byte written to register 0x2A. Bit 7 of register 0x2B is the chip's own `dac_enable`.
+extern u32 ym2612_dac_data;
 
 // What both processors read from the ports, in place of the chip's own status.
 extern u8 ym2612_status_value;

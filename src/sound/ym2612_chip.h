@@ -87,7 +87,7 @@ struct ym2612_chip {
     double timer_base;          // seconds in one tick
     std::array<u8, 2> address;  // the selected register of each port
     u8 mode;
-    u8 dac_enable;
+    u8 dac_enable;  // bit 7 of the last byte written to register 0x2B; while it is set, channel 6 is not rendered
 
     u8 status;  // a bit for each timer that has expired
     u8 interrupt_mask;

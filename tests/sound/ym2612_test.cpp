@@ -311,10 +311,20 @@ TEST_F(ym2612, the_dac_switch_stops_channel_6_where_it_is)
     write(0x2B, 0xFF);
     write(0x2A, 0x55);
     write(0x12B, 0);
-    EXPECT_THAT((std::array{ym2612_dac_enable, ym2612_dac_data}), ElementsAre(0x80, 0x55));
+    EXPECT_THAT((std::array<u32, 2>{ym2612_chips[0].dac_enable, ym2612_dac_data}), ElementsAre(0x80, 0x55));
     EXPECT_THAT(listen(30), Each(0));
     write(0x2B, 0x7F);
     EXPECT_EQ(listen(50), wave(whole.begin() + 50, whole.end()));
+}
+
+TEST_F(ym2612, a_reset_turns_the_dac_switch_off)
+{
+    write(0x2B, 0x80);
+    ym2612_reset(0);
+    EXPECT_EQ(ym2612_chips[0].dac_enable, 0);
+    set_organ(6);
+    set_keys(6, 0x1);
+    EXPECT_GT(std::ranges::max(listen(100)), 16000);
 }
 
 TEST_F(ym2612, the_special_mode_gives_each_operator_of_channel_3_its_own_frequency)
