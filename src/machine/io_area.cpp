@@ -5,7 +5,10 @@
 #include "common/settings.h"
 #include "cpu/z80/z80.h"
 #include "machine/pads.h"
-#include "machine/processors.h"
+
+bool z80_running;
+bool z80_running_saved;
+bool z80_int_blocked;
 
 namespace {
 

@@ -3,6 +3,14 @@
 
 #include "cpu/m68k/m68k.h"
 
+// The Z80 runs only while the 68000 has released its bus. A write to the bus request or the reset line sets both
+// flags, so that it outlasts the frame's first slice, which shows the Z80 running whatever the flag says.
+extern bool z80_running;
+extern bool z80_running_saved;
+
+// Withholds the frame's Z80 interrupts. A word release sets it, and only a start from the command line clears it.
+extern bool z80_int_blocked;
+
 u32 bus_main_io_rb(u32 address, const m68k_read_region& region);
 u32 bus_main_io_rw(u32 address, const m68k_read_region& region);
 void bus_main_io_wb(u32 address, u32 value, const m68k_write_region& region);

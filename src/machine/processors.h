@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cpu/m68k/m68k.h"
+#include "machine/io_area.h"  // whether the Z80 runs and takes its interrupts
 
 // One core serves both 68000s: every operation loads a saved context and stores it back.
 inline m68k_context m68k_main_context;
@@ -16,10 +17,6 @@ constexpr u32 frame_interrupt_level = 6;
 
 void machine_raise_line_interrupt();  // when both the VDP and the player have enabled it
 
-// The Z80 runs only while the 68000 has released its bus.
-inline bool z80_running;
-inline bool z80_running_saved;  // what z80_running returns to after the frame's first slice
-inline bool z80_int_blocked;
-
+// Only while the 68000 has released the Z80's bus, and the interrupt only while it is neither disabled nor blocked.
 void machine_run_z80(s32 tstates);
 void machine_interrupt_z80();

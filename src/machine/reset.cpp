@@ -2,6 +2,7 @@
 
 #include "common/memories.h"
 #include "machine/battery_ram.h"
+#include "machine/io_area.h"
 #include "machine/main_bus.h"
 #include "machine/processors.h"
 #include "machine/z80_bus.h"

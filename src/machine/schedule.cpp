@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "cpu/z80/z80.h"
+#include "machine/io_area.h"
 #include "machine/processors.h"
 #include "sound/audio.h"
 #include "video/layers.h"
