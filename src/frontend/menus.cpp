@@ -1,5 +1,6 @@
 #include "frontend/menus.h"
 
+#include "common/settings.h"
 #include "frontend/commands.h"
 #include "frontend/views.h"
 #include "machine/cartridge.h"

@@ -57,6 +57,8 @@ TEST_F(menu, each_choice_reaches_its_setting)
         {main_menu, "Cpu>Z80 Interupt>enable", [] { return !z80_int_disabled; }},
         {main_menu, "Cpu>H Interupt>enable", [] { return hint_enabled; }},
         {main_menu, "Cpu>Raster Fx>disable", [] { return !hint_enabled; }},
+        {main_menu, "Cpu>Raster Fx>enable", [] { return hint_enabled; }},
+        {main_menu, "Cpu>H Interupt>disable", [] { return !hint_enabled; }},
         {main_menu, "Cpu>Debugger", [] { return !dbg_idle; }},
         {main_menu, "Cpu>Reset Main 68000 Cpu", [] { return m68k_main_context.registers[3] == 0; }},
         {main_menu, "Cpu>Reset Z80 Cpu", [] { return !z80_running; }},
@@ -75,6 +77,18 @@ TEST_F(menu, each_choice_reaches_its_setting)
         EXPECT_FALSE(c.holds()) << c.path;
         EXPECT_EQ(choose(c.menu, c.path), D_CLOSE) << c.path;
         EXPECT_TRUE(c.holds()) << c.path;
+    }
+}
+
+TEST_F(menu, the_rate_entries_only_close_the_bar)
+{
+    const auto settings = [] {
+        return std::tuple{frame_skip, auto_frame_skip, gfx_engine, console_region, z80_running};
+    };
+    const auto before = settings();
+    for (const char* path : {"Sound>Rate>11025", "Sound>Rate>22050", "Sound>Rate>44100"}) {
+        EXPECT_EQ(choose(main_menu, path), D_CLOSE) << path;
+        EXPECT_EQ(settings(), before) << path;
     }
 }
 
