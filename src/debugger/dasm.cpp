@@ -57,9 +57,16 @@ bool ea_is_register()
     return ea_mode() <= dasm_address_register;
 }
 
+u32 immediate_size();  // by the opcode's group, as the decode map below says
+
+const char* format_ea(u32 field)
+{
+    return dasm_format_ea(field, immediate_size());
+}
+
 const char* take_ea()
 {
-    return dasm_format_ea(ea_field());
+    return format_ea(ea_field());
 }
 
 // Mnemonics. The word size has no suffix.
@@ -158,7 +165,7 @@ template <literal Name, literal ByteStatus = "", literal WordStatus = "">
 void immediate_to_ea()
 {
     const std::array<const char*, 3> status{ByteStatus.text, WordStatus.text, ""};
-    const std::string source = dasm_format_ea(dasm_immediate_field);
+    const std::string source = format_ea(dasm_immediate_field);
     print(sized(Name.text), "%s,%s", source.c_str(),
           ea_field() == dasm_immediate_field ? status[bits(dasm_opcode, 7, 6)] : take_ea());
 }
@@ -174,7 +181,7 @@ void bit_by_register_or_movep()
     if (ea_mode() != dasm_address_register)
         return print(bit_operation(), "d%d,%s", high_register(), take_ea());
 
-    const char* memory = dasm_format_ea(dasm_ea_field(dasm_displaced, low_register()));
+    const char* memory = format_ea(dasm_ea_field(dasm_displaced, low_register()));
     if (bit(dasm_opcode, 7))
         print(word_or_long("movep"), "d%d,%s", high_register(), memory);
     else
@@ -185,7 +192,7 @@ template <literal Name>
 void move()
 {
     const std::string source = take_ea();
-    print(Name.text, "%s,%s", source.c_str(), dasm_format_ea(dasm_ea_field(bits(dasm_opcode, 8, 6), high_register())));
+    print(Name.text, "%s,%s", source.c_str(), format_ea(dasm_ea_field(bits(dasm_opcode, 8, 6), high_register())));
 }
 
 // Line 4.
@@ -492,13 +499,16 @@ constexpr auto dasm_operand_size = [] {
     return sizes;
 }();
 
+u32 immediate_size()
+{
+    return dasm_operand_size[dasm_opcode / group_words];
+}
+
 }  // namespace
 
 void dasm_decode()
 {
     dasm_length = 0;
     dasm_opcode = dasm_take_word();
-    const u32 group = dasm_opcode / group_words;
-    dasm_immediate_size = dasm_operand_size[group];
-    dasm_opcode_handlers[group]();
+    dasm_opcode_handlers[dasm_opcode / group_words]();
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 std::array<char, 24> dasm_operand_text;
-int dasm_immediate_size;
 
 namespace {
 
@@ -29,35 +28,35 @@ dasm_displacement split_sign(int value)
     return {value < 0 ? '-' : '+', static_cast<u32>(std::abs(value))};
 }
 
-void displaced(u32 reg)
+void displaced(u32 reg, u32)
 {
     const auto [sign, magnitude] = dasm_take_displacement();
     print("%c$%04X(a%d)", sign, magnitude, reg);
 }
 
-void pc_displaced(u32)
+void pc_displaced(u32, u32)
 {
     const auto [sign, magnitude] = dasm_take_displacement();
     print("%c$%04X(pc)", sign, magnitude);
 }
 
-void indexed(u32 reg)
+void indexed(u32 reg, u32)
 {
     const u16 word = dasm_take_word();
     const auto [sign, magnitude] = split_sign(static_cast<s8>(word));
     print("%c$%02X(a%d,%s.%c)", sign, magnitude, reg, register_names[bits(word, 15, 12)], bit(word, 11) ? 'l' : 'w');
 }
 
-void pc_indexed(u32)
+void pc_indexed(u32, u32)
 {
     const u16 word = dasm_take_word();
     const auto [sign, magnitude] = split_sign(static_cast<s8>(word));
     print("%c$%02X(pc,%s)", sign, magnitude, register_names[bits(word, 15, 12)]);
 }
 
-void immediate(u32)
+void immediate(u32, u32 size)
 {
-    switch (dasm_immediate_size) {
+    switch (size) {
     case 1: return print("#$%02X", low_byte(dasm_take_word()));
     case 2: return print("#$%04X", dasm_take_word());
     default: return print("#$%08X", dasm_take_long());
@@ -65,20 +64,22 @@ void immediate(u32)
 }
 
 // In octal, a field reads as its mode and its register.
-constexpr dasm_row<void (*)(u32 reg)> ea_rows[]{
-    {000, 070, [](u32 reg) { print("d%d", reg); }},
-    {010, 070, [](u32 reg) { print("a%d", reg); }},
-    {020, 070, [](u32 reg) { print("(a%d)", reg); }},
-    {030, 070, [](u32 reg) { print("(a%d)+", reg); }},
-    {040, 070, [](u32 reg) { print("-(a%d)", reg); }},
+using formatter = void (*)(u32 reg, u32 immediate_size);
+
+constexpr dasm_row<formatter> ea_rows[]{
+    {000, 070, [](u32 reg, u32) { print("d%d", reg); }},
+    {010, 070, [](u32 reg, u32) { print("a%d", reg); }},
+    {020, 070, [](u32 reg, u32) { print("(a%d)", reg); }},
+    {030, 070, [](u32 reg, u32) { print("(a%d)+", reg); }},
+    {040, 070, [](u32 reg, u32) { print("-(a%d)", reg); }},
     {050, 070, displaced},
     {060, 070, indexed},
-    {070, 077, [](u32) { print("($%04X)", dasm_take_word()); }},
-    {071, 077, [](u32) { print("($%06X)", dasm_take_long()); }},
+    {070, 077, [](u32, u32) { print("($%04X)", dasm_take_word()); }},
+    {071, 077, [](u32, u32) { print("($%06X)", dasm_take_long()); }},
     {072, 077, pc_displaced},
     {073, 077, pc_indexed},
     {074, 077, immediate},
-    {000, 000, [](u32) { print("*** UNKNOWN EA MODE ***"); }},
+    {000, 000, [](u32, u32) { print("*** UNKNOWN EA MODE ***"); }},
 };
 
 constexpr auto dasm_ea_formatters = dasm_make_table<64>(ea_rows);
@@ -95,9 +96,9 @@ void list_registers(u16 mask, bool descending, dasm_reglist_text& text)
 
 }  // namespace
 
-const char* dasm_format_ea(u32 field)
+const char* dasm_format_ea(u32 field, u32 immediate_size)
 {
-    dasm_ea_formatters[field](bits(field, 2, 0));
+    dasm_ea_formatters[field](bits(field, 2, 0), immediate_size);
     return dasm_operand_text.data();
 }
 

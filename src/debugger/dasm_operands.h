@@ -24,10 +24,10 @@ constexpr u32 dasm_ea_field(u32 mode, u32 reg)
 constexpr u32 dasm_immediate_field = dasm_ea_field(dasm_special, 4);
 
 extern std::array<char, 24> dasm_operand_text;
-extern int dasm_immediate_size;  // of the current instruction, in bytes; 0 counts as a long
 
-// Takes the operand's extension words, and gives dasm_operand_text.
-const char* dasm_format_ea(u32 field);
+// Takes the operand's extension words, and gives dasm_operand_text. An immediate operand has 1, 2 or 4 bytes, and any
+// other size counts as 4.
+const char* dasm_format_ea(u32 field, u32 immediate_size);
 
 // A displacement is written as a sign and a magnitude.
 struct dasm_displacement {
