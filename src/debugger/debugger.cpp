@@ -2,7 +2,7 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/dasm.h"
-#include "debugger/display.h"
+#include "debugger/monitor_output.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/quit.h"

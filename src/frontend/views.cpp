@@ -1,8 +1,8 @@
 #include "frontend/views.h"
 
 #include "common/version.h"
-#include "machine/display.h"
 #include "machine/rom.h"
+#include "machine/screen_mode.h"
 #include "platform/dialogs.h"
 #include "video/vdp_registers.h"
 #include "video/vram_view.h"

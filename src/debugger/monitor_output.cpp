@@ -1,4 +1,4 @@
-#include "debugger/display.h"
+#include "debugger/monitor_output.h"
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/dasm.h"

@@ -1,4 +1,4 @@
-#include "machine/display.h"
+#include "machine/screen_mode.h"
 
 #include "machine/shutdown.h"
 #include "platform/window.h"
