@@ -11,7 +11,7 @@
 
 #include <allegro.h>
 
-void machine_start_cartridge(const rom_file& file)
+void machine_insert_and_reset(const rom_file& file)
 {
     sram_forget();
     rom_install(file);
@@ -21,11 +21,11 @@ void machine_start_cartridge(const rom_file& file)
     machine_reset_68000(m68k_main_context);
 }
 
-void machine_load_cartridge(const rom_file& file)
+void machine_power_on_with(const rom_file& file)
 {
     scd_mode = false;
     machine_power_on_reset();
-    machine_start_cartridge(file);
+    machine_insert_and_reset(file);
     ym2612_reset(0);
     audio_restore_volume();
 }
@@ -35,7 +35,7 @@ int menu_load_rom()
     sram_save();
     if (const auto path = select_file("Load Rom (bin;smd)", rom_path, "bin;smd")) {
         if (const auto file = rom_read_file(*path))
-            machine_load_cartridge(*file);
+            machine_power_on_with(*file);
     }
     return D_CLOSE;
 }

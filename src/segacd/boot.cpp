@@ -42,7 +42,7 @@ void start_bios(const rom_file& image)
     sram_save();
     scd_mode = true;
     machine_power_on_reset();
-    machine_start_cartridge(image);
+    machine_insert_and_reset(image);
     scd_setup_2m();
     machine_reset_68000(m68k_sub_context);
 }

@@ -4,7 +4,7 @@
 void fuzz(FuzzedDataProvider& input)
 {
     hint_enabled = input.ConsumeBool();
-    machine_load_cartridge({"game.bin", consume_image(input)});
+    machine_power_on_with({"game.bin", consume_image(input)});
     machine_warm_up();
     machine_run_frame();
     draw_with_each_renderer();

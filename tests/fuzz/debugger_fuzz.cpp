@@ -37,7 +37,7 @@ void fuzz(FuzzedDataProvider& input)
 
     std::vector<u8> image = make_image({});
     image.insert(image.end(), typed.begin(), typed.end());
-    machine_load_cartridge({"game.bin", image});
+    machine_power_on_with({"game.bin", image});
 
     quit_catch_signals();
     const timer_t timer = start_pressing_ctrl_c();

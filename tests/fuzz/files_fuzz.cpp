@@ -40,7 +40,7 @@ void fuzz(FuzzedDataProvider& input)
     if (!file)
         return;
 
-    machine_load_cartridge(*file);
+    machine_power_on_with(*file);
     machine_warm_up();
     menu_restore_state();
     machine_run_frame();

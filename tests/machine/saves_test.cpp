@@ -90,7 +90,7 @@ TEST_F(state, it_brings_back_the_memories_and_the_main_68000_whichever_was_live)
     for (const auto& [offset, value] : layout)
         EXPECT_EQ(file[offset], value) << std::hex << offset;
 
-    machine_load_cartridge({"game.bin", make_image()});
+    machine_power_on_with({"game.bin", make_image()});
     z80_ram[0x1000] = 0x99;
     m68k_set_context(m68k_sub_context);
     menu_restore_state();

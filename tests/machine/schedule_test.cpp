@@ -101,7 +101,7 @@ TEST_F(schedule, a_released_z80_gets_its_time_and_two_interrupts_unless_they_are
 TEST_F(schedule, the_first_slice_shows_the_z80_running_and_keeps_a_release)
 {
     const auto frame_from = [](const std::vector<u16>& code) {
-        machine_load_cartridge({"game.bin", make_image(code)});
+        machine_power_on_with({"game.bin", make_image(code)});
         machine_run_frame();
     };
     frame_from({0x3039, 0x00A1, 0x1100, 0x60FE});  // move.w bus_request,d0

@@ -37,6 +37,6 @@ inline void start_empty_machine()
 inline void start_headless_machine(std::vector<u8> image)
 {
     start_empty_machine();
-    machine_load_cartridge({"game.bin", std::move(image)});
+    machine_power_on_with({"game.bin", std::move(image)});
     machine_warm_up();
 }

@@ -19,7 +19,7 @@ struct machine_test : testing::Test {
     {
         const std::optional<rom_file> file = rom_read_file(path);
         if (file)
-            machine_load_cartridge(*file);
+            machine_power_on_with(*file);
         return file.has_value();
     }
 

@@ -114,10 +114,10 @@ void machine_start_from_command_line(const char* path)
 
     scd_mode = z80_int_blocked = false;
     machine_power_on_reset();
-    machine_start_cartridge(*file);
+    machine_insert_and_reset(*file);
     scd_setup_2m();
     machine_reset_68000(m68k_sub_context);
 
     enter_game_screen();
-    machine_start_cartridge(*file);
+    machine_insert_and_reset(*file);
 }
