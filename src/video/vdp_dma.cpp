@@ -18,6 +18,22 @@ namespace {
 constexpr u32 word_ram_window = 0x200000;
 constexpr u32 work_ram_mirror = 0xE00000;
 
+// A transfer from work RAM takes a CRAM destination beyond this back into the colours, once.
+constexpr u16 cram_fold = 0x80;
+
+// CD2 to CD0 of the command name the memory that a transfer writes. Those of reads name none.
+enum class dma_target : u8 { none, vram, cram, vsram };
+
+constexpr dma_target target_of(u32 command)
+{
+    switch (bits(command_code(command), 2, 0)) {
+    case 0b001: return dma_target::vram;
+    case 0b011: return dma_target::cram;
+    case 0b101: return dma_target::vsram;
+    default: return dma_target::none;
+    }
+}
+
 // Since a DMA takes none of the 68000's time, a program that starts them in a loop could hold a frame up for many
 // seconds. So the words have to be earned with cycles, though at hundreds of times the rate of the real chip.
 constexpr u64 words_per_cycle = 8;
@@ -79,18 +95,18 @@ void transfer_to_cram(u16 destination)
         transfer(rom_image, vdp_cram_write_word, destination);
         return;
     }
-    if (destination > vdp_small_memory_size)
-        destination %= vdp_small_memory_size;
+    if (destination > cram_fold)
+        destination %= cram_fold;
     transfer(work_ram, vdp_cram_write_word, destination);
 }
 
-void transfer_to(access_kind target, u16 destination)
+void transfer_to(dma_target target, u16 destination)
 {
     switch (target) {
-    case access_kind::vram_write: transfer_to_vram(destination); break;
-    case access_kind::cram_write: transfer_to_cram(destination); break;
-    case access_kind::vsram_write: log_trace("dma vsram %x\n", destination); break;
-    default: break;
+    case dma_target::vram: transfer_to_vram(destination); break;
+    case dma_target::cram: transfer_to_cram(destination); break;
+    case dma_target::vsram: log_trace("dma vsram %x\n", destination); break;
+    case dma_target::none: break;
     }
 }
 
@@ -114,7 +130,7 @@ void vdp_dma(u32 command)
         return;
 
     switch (vdp_dma_kind) {
-    case dma_kind::transfer: transfer_to(access_of_code(bits(command_code(command), 2, 0)), destination); break;
+    case dma_kind::transfer: transfer_to(target_of(command), destination); break;
     case dma_kind::fill: fill(destination, low_word(vdp_dma_length)); break;
     case dma_kind::copy: log_trace("dma vcopy %x\n", destination); break;
     case dma_kind::none: break;

@@ -13,11 +13,13 @@ void render_view_vram()
     if (vram_view_tile == nullptr)
         return;
 
-    u16 pattern = 0;
+    // Pattern after pattern, neither mirrored nor upside down.
+    cell shown{};
     for (int y = top; y < screen_height; y += cell_size) {
         for (int column = 0; column < patterns_per_row; ++column) {
             clear_bitmap(vram_view_tile);
-            draw_cell(vram_view_tile, decode_cell(pattern++), 0, 0);
+            draw_cell(vram_view_tile, shown, 0, 0);
+            ++shown.pattern;
             draw_sprite(screen, vram_view_tile, column * cell_size, y);
         }
     }

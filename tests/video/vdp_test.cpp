@@ -176,6 +176,15 @@ TEST_F(dma, only_a_flood_that_would_hang_the_frame_is_dropped)
     EXPECT_EQ(fills_done_of(10), 10);
 }
 
+TEST_F(dma, a_transfer_under_the_code_of_a_read_writes_nothing)
+{
+    for (const u32 read : {0x00000000U, 0x00000010U, 0x00000020U})
+        start(read, 0, 0x001000, 8);
+    EXPECT_THAT(bytes(vram, 0, 16), Each(0));
+    EXPECT_THAT(bytes(cram, 0, 16), Each(0));
+    EXPECT_THAT(bytes(vsram, 0, 16), Each(0));
+}
+
 TEST_F(dma, a_copy_and_a_transfer_to_vsram_do_nothing)
 {
     start(to_vsram, 0, 0xFF0000, 8);
