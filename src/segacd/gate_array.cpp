@@ -116,6 +116,7 @@ u8 read_int_mask()
 // There is no CD controller: what is written to its registers, and to the stop watch, is only logged.
 void log_cdc_write(u32 number, u8 data)
 {
+    // The log's lines for registers 4 and 5 have two blanks before the value: their names carry the first.
     constexpr std::array names{"cdc write ",    "cdc ",          "cdc register data", "cdc register data",
                                "cdc host data", "cdc host data", "cdc DMA ADDress",   "cdc DMA ADDress",
                                "Stop watch",    "Stop watch"};
@@ -131,7 +132,7 @@ u8 read_sub_register(u32 number)
     case memory_mode: scd_trace("sub cpu- read memory mode = %x\n", scd_word_ram_mode); return memory_mode_byte();
     case sub_cdc_mode: scd_trace("sub cpu- cdc read = %x\n", 0); return 0xC0;
     case sub_cdc_address:
-    case sub_cdc_data: return low_byte(scd_cdd_counter);
+    case sub_cdc_data: return low_byte(scd_cdd_counter);  // no controller answers: the drive's counter shows through
     case sub_int_mask: return read_int_mask();
     case sub_subcode_status: return 0x80;
     default: return is_shared(number) ? scd_gate_regs[number] : scd_drive_read(number);
