@@ -6,13 +6,53 @@
 #include <cdio/logging.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 static_assert(cd_raw_sector_size == CDIO_CD_FRAMESIZE_RAW);
 
+// As many sectors as minutes, seconds and frames can address.
+constexpr off_t largest_image = off_t{100} * 60 * 75 * cd_raw_sector_size;
+
 CdIo_t* disc;
+int image_file = -1;  // an image's file of sectors, held open beside the library's own
+
+// The library opens the file of sectors by the sheet's name. It would wait for ever on a pipe, and takes a folder for a
+// disc of blank sectors; so the file is looked over first, and opened here without a wait.
+int open_image_file(const std::filesystem::path& sheet)
+{
+    const std::filesystem::path file = cue_sheet_data_file(sheet);
+    std::error_code error;
+    if (file.empty() || !std::filesystem::is_regular_file(file, error))
+        return -1;
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size >= static_cast<off_t>(cd_raw_sector_size) && status.st_size <= largest_image)
+        return descriptor;
+    if (descriptor >= 0)
+        close(descriptor);
+    return -1;
+}
+
+void close_image_file()
+{
+    if (image_file >= 0)
+        close(image_file);
+    image_file = -1;
+}
+
+// The library reports a sector that the file no longer holds whole as read, and gives zeros for what is missing.
+bool image_holds(u32 sector)
+{
+    struct stat status {};
+    return image_file < 0 || (fstat(image_file, &status) == 0 &&
+                              static_cast<u64>(status.st_size) >= (u64{sector} + 1) * cd_raw_sector_size);
+}
 
 CdIo_t* open_drive_or_image(const std::string& drive)
 {
@@ -20,7 +60,10 @@ CdIo_t* open_drive_or_image(const std::string& drive)
         return cdio_open(drive.c_str(), DRIVER_DEVICE);
     const std::filesystem::path named = drive;
     const auto sheet = named.extension() == ".bin" ? std::filesystem::path(named).replace_extension(".cue") : named;
-    return cue_sheet_is_usable(sheet) ? cdio_open(sheet.c_str(), DRIVER_BINCUE) : nullptr;
+    if (!cue_sheet_is_usable(sheet))
+        return nullptr;
+    image_file = open_image_file(sheet);
+    return image_file >= 0 ? cdio_open(sheet.c_str(), DRIVER_BINCUE) : nullptr;
 }
 
 }  // namespace
@@ -48,9 +91,12 @@ bool cd_open_disc(const std::string& drive)
     cd_close_disc();
     const std::lock_guard lock(cd_disc_mutex);
     disc = open_drive_or_image(drive);
-    if (disc != nullptr)
-        cd_read_track_table(disc);
-    return disc != nullptr;
+    if (disc == nullptr) {
+        close_image_file();
+        return false;
+    }
+    cd_read_track_table(disc);
+    return true;
 }
 
 void cd_close_disc()
@@ -59,6 +105,7 @@ void cd_close_disc()
     cd_tracks.clear();
     cdio_destroy(disc);
     disc = nullptr;
+    close_image_file();
 }
 
 bool cd_disc_was_changed()
@@ -74,10 +121,12 @@ bool cd_eject(const std::string& drive)
 
 bool cd_read_data_sector(u32 sector, std::span<u8, cd_sector_size> data)
 {
-    return disc != nullptr && cdio_read_data_sectors(disc, data.data(), sector, cd_sector_size, 1) == DRIVER_OP_SUCCESS;
+    return disc != nullptr && image_holds(sector) &&
+           cdio_read_data_sectors(disc, data.data(), sector, cd_sector_size, 1) == DRIVER_OP_SUCCESS;
 }
 
 bool cd_read_audio_sector(u32 sector, std::span<stereo_sample, cd_samples_per_sector> samples)
 {
-    return disc != nullptr && cdio_read_audio_sector(disc, samples.data(), sector) == DRIVER_OP_SUCCESS;
+    return disc != nullptr && image_holds(sector) &&
+           cdio_read_audio_sector(disc, samples.data(), sector) == DRIVER_OP_SUCCESS;
 }

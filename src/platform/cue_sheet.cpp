@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -43,4 +44,17 @@ bool cue_sheet_is_usable(const std::filesystem::path& path)
             return false;
     }
     return files == 1 && tracks > 0;
+}
+
+std::filesystem::path cue_sheet_data_file(const std::filesystem::path& sheet)
+{
+    constexpr std::size_t ending = 3;
+    std::string name = sheet;
+    if (name.size() <= ending)
+        return {};
+    const std::string_view last = std::string_view(name).substr(name.size() - ending);
+    if (last != "cue" && last != "CUE")
+        return {};
+    name.replace(name.size() - ending, ending, last == "cue" ? "bin" : "BIN");
+    return name;
 }

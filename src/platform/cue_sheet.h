@@ -5,3 +5,7 @@
 #include <filesystem>
 
 bool cue_sheet_is_usable(const std::filesystem::path& path);
+
+// The file of sectors that the library reads for a sheet, whatever the sheet's FILE line names: the sheet's own name
+// with "bin" for its last three letters "cue", or "BIN" for "CUE". Empty for a name that does not end so.
+std::filesystem::path cue_sheet_data_file(const std::filesystem::path& sheet);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <numeric>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing::StrNe;
 
@@ -83,6 +85,19 @@ bool is_refused(u32 number)
     return !cdk_read_sector(number, read) && read == sector{};
 }
 
+// In a child process, so that a wait for the other end of a pipe ends with an alarm and not with the test's time limit.
+bool opening_comes_back()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        cdk_open();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status);
+}
+
 }  // namespace
 
 TEST_F(cd_kit, only_the_sectors_of_a_data_track_are_read)
@@ -107,6 +122,42 @@ TEST_F(cd_kit, an_image_that_is_cut_short_ends_where_its_file_does)
     EXPECT_TRUE(is_refused(10));
     EXPECT_TRUE(is_refused(15));
     EXPECT_EQ(cdk_play_track(2), 0);
+}
+
+TEST_F(cd_kit, a_sector_that_the_image_has_lost_since_it_was_opened_is_not_read)
+{
+    ASSERT_TRUE(cdk_open());
+    fs::resize_file("disc.bin", 10 * raw_sector_size + 1000);
+    EXPECT_FALSE(is_refused(9));
+    EXPECT_TRUE(is_refused(10)) << "cut inside";
+    EXPECT_TRUE(is_refused(15)) << "beyond the end";
+}
+
+// The library reads the file that is named like the sheet, whatever the sheet's FILE line says.
+TEST_F(cd_kit, an_image_whose_sectors_are_no_plain_file_is_refused_at_once)
+{
+    const struct {
+        const char* name;
+        void (*make)();
+    } cases[]{
+        {"a folder", [] { fs::create_directory("disc.bin"); }},
+        {"missing", [] {}},
+        {"shorter than a sector", [] { write_text("disc.bin", std::string(raw_sector_size - 1, 1)); }},
+        {"longer than any disc",
+         [] {
+             write_text("disc.bin", "");
+             fs::resize_file("disc.bin", 100 * 60 * 75 * raw_sector_size + 1);
+         }},
+        {"a pipe", [] { mkfifo("disc.bin", 0666); }},  // last, since a wait ends the test
+    };
+    for (const auto& c : cases) {
+        fs::remove_all("disc.bin");
+        c.make();
+        ASSERT_TRUE(opening_comes_back()) << c.name;
+        EXPECT_FALSE(cdk_open()) << c.name;
+        EXPECT_THAT(cdk_error(), StrNe("")) << c.name;
+        EXPECT_TRUE(is_refused(16)) << c.name;
+    }
 }
 
 TEST_F(cd_kit, what_is_no_disc_is_refused_without_a_word)
