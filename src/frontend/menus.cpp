@@ -2,11 +2,11 @@
 
 #include "common/settings.h"
 #include "frontend/commands.h"
+#include "frontend/sega_cd_view.h"
 #include "frontend/views.h"
 #include "machine/cartridge.h"
 #include "machine/save_state.h"
 #include "segacd/boot.h"
-#include "segacd/disc.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <allegro.h>
-#include <cstdio>
 
 namespace {
 
@@ -16,21 +14,6 @@ constexpr std::size_t volume_name_offset = 40;
 constexpr std::size_t volume_name_length = 8;
 
 constexpr std::size_t program_start = 0x6000;  // in program RAM
-
-struct module_header {
-    std::array<char, 12> name;
-    u16 version;
-    u16 type;
-    u32 pointer;
-    u32 module_size;
-    u32 start_address;
-    u32 work_ram_size;
-    std::array<u16, 4> usercall;
-};
-
-u32 scd_program_disc_address;
-u32 scd_program_size;
-module_header scd_module_header;
 
 // The name comes from the disc, and must not lead out of the working directory.
 std::optional<std::vector<u8>> read_volume_file()
@@ -118,25 +101,4 @@ void scd_load_disc_program()
     }
     if (cd_read_sector(first_sector))
         read_module_header();
-}
-
-int menu_view_sega_cd_info()
-{
-    const module_header& header = scd_module_header;
-    cd_read_sector(0);
-    std::printf(" \n%s \n", cd_volume_file_path.c_str());
-    std::printf("sp disk addres %x\n", scd_program_disc_address);
-    std::printf("sp load size %x\n", scd_program_size);
-    std::printf("%.12s \n", header.name.data());
-    std::printf("scd_version = %x\n", header.version);
-    std::printf("scd type %x\n", header.type);
-    std::printf("pointer= %x\n", header.pointer);
-    std::printf("scd module size %x\n", header.module_size);
-    std::printf("scd start address %x\n", header.start_address);
-    std::printf("scd work ram size= %x\n", header.work_ram_size);
-    for (std::size_t i = 0; i < header.usercall.size(); ++i)
-        std::printf("usercall%zu = %x\n", i, header.usercall[i]);
-    textprintf_ex(screen, font, 200, 120, dialog_dark_colour, dialog_light_colour, "user call3 %-5d",
-                  header.usercall[3]);
-    return D_CLOSE;
 }

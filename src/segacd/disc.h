@@ -18,8 +18,21 @@ bool cd_read_sector(s32 sector);
 bool cd_read_volume_name();
 bool cd_volume_file_found();
 
+// Where the sub 68000's program lies on the disc, and the header of its module, as the last load found them.
+struct module_header {
+    std::array<char, 12> name;
+    u16 version;
+    u16 type;
+    u32 pointer;
+    u32 module_size;
+    u32 start_address;
+    u32 work_ram_size;
+    std::array<u16, 4> usercall;
+};
+inline u32 scd_program_disc_address;
+inline u32 scd_program_size;
+inline module_header scd_module_header;
+
 // Once in a run.
 inline bool scd_program_loaded;
 void scd_load_disc_program();
-
-int menu_view_sega_cd_info();

@@ -1,4 +1,5 @@
 // A disc with its side file, and a BIOS whose image the sub 68000 runs too.
+#include "frontend/sega_cd_view.h"
 #include "fuzz/fuzz.h"
 #include "segacd/boot.h"
 #include "support/disc_image.h"

@@ -1,5 +1,6 @@
 #include "common/byte_order.h"
 #include "common/log.h"
+#include "frontend/sega_cd_view.h"
 #include "machine/battery_ram.h"
 #include "machine/log_files.h"
 #include "machine/program/frame_loop.h"
