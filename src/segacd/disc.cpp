@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -15,18 +17,56 @@ constexpr std::size_t volume_name_length = 8;
 
 constexpr std::size_t program_start = 0x6000;  // in program RAM
 
-// The name comes from the disc, and must not lead out of the working directory.
-std::optional<std::vector<u8>> read_volume_file()
+// What tells that a file has been written since it was read.
+struct file_stamp {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size;
+
+    bool operator==(const file_stamp&) const = default;
+};
+
+// The side file as it was last read. A sector is taken from here as long as the file stands as it was then.
+struct side_file {
+    std::string name;
+    file_stamp stamp;
+    std::vector<u8> bytes;
+};
+std::optional<side_file> side_copy;
+
+std::optional<file_stamp> stamp_of(const std::string& name)
+{
+    std::error_code size_error;
+    std::error_code time_error;
+    const std::uintmax_t size = std::filesystem::file_size(name, size_error);
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(name, time_error);
+    if (size_error || time_error)
+        return std::nullopt;
+    return file_stamp{written, size};
+}
+
+// The name comes from the disc, and must not lead out of the working directory. A file that is gone is not read
+// from the copy either.
+const std::vector<u8>* read_volume_file(bool afresh)
 {
     if (cd_volume_file_path.find_first_of("/\\") != std::string::npos)
-        return std::nullopt;
-    return file_read(cd_volume_file_path.c_str(), volume_sector * cd_sector_size);
+        return nullptr;
+    const std::optional<file_stamp> stamp = stamp_of(cd_volume_file_path);
+    if (!stamp)
+        return nullptr;
+    if (afresh || !side_copy || side_copy->name != cd_volume_file_path || side_copy->stamp != *stamp) {
+        side_copy.reset();
+        std::optional<std::vector<u8>> bytes = file_read(cd_volume_file_path, volume_sector * cd_sector_size);
+        if (!bytes)
+            return nullptr;
+        side_copy = side_file{cd_volume_file_path, *stamp, std::move(*bytes)};
+    }
+    return &side_copy->bytes;
 }
 
 bool read_side_sector(s32 sector)
 {
-    const auto file = read_volume_file();
-    if (sector < 0 || !file || file->size() < (sector + 1) * cd_sector_size)
+    const std::vector<u8>* const file = read_volume_file(false);
+    if (sector < 0 || file == nullptr || file->size() < (sector + 1) * cd_sector_size)
         return false;
     std::copy_n(&(*file)[sector * cd_sector_size], cd_sector_size, cd_sector_buffer.begin());
     return true;
@@ -76,7 +116,7 @@ bool cd_read_volume_name()
 
 bool cd_volume_file_found()
 {
-    return read_volume_file().has_value();
+    return read_volume_file(true) != nullptr;
 }
 
 void scd_load_disc_program()

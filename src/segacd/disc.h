@@ -16,6 +16,8 @@ bool cd_read_sector(s32 sector);
 
 // Names the side file, and fails when the volume's sector cannot be read.
 bool cd_read_volume_name();
+
+// Reads the side file for the boot. Later reads take its sectors from that copy, and read it again when it changes.
 bool cd_volume_file_found();
 
 // Where the sub 68000's program lies on the disc, and the header of its module, as the last load found them.

@@ -152,6 +152,24 @@ TEST_F(boot, the_loader_takes_whole_sectors_as_long_as_they_can_be_read_and_fit)
     EXPECT_TRUE(cd_read_sector(14) && !cd_read_sector(15) && !cd_read_sector(-1));
 }
 
+// The boot reads the side file, and a sector read reads it again only when it has been written since.
+TEST_F(boot, a_side_file_that_changes_after_the_boot_is_read_as_it_is_now)
+{
+    insert_disc(0, 0);
+    ASSERT_EQ(alerts_of(menu_boot_sega_cd), "");
+    ASSERT_TRUE(cd_read_sector(3));
+    EXPECT_EQ(cd_sector_buffer[100], 103);
+
+    const fs::file_time_type written = fs::last_write_time("GAME    .tck");
+    write_bytes("GAME    .tck", std::vector<u8>(16 * sector, 7));
+    fs::last_write_time("GAME    .tck", written + std::chrono::seconds(1));
+    ASSERT_TRUE(cd_read_sector(3));
+    EXPECT_EQ(cd_sector_buffer[100], 7);
+
+    fs::remove("GAME    .tck");
+    EXPECT_FALSE(cd_read_sector(3));
+}
+
 TEST_F(boot, one_that_fails_leaves_the_cartridge_as_it_was)
 {
     const std::pair<std::function<void()>, const char*> cases[]{
