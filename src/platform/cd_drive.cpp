@@ -15,7 +15,7 @@ namespace {
 
 static_assert(cd_raw_sector_size == CDIO_CD_FRAMESIZE_RAW);
 
-// As many sectors as minutes, seconds and frames can address.
+// The bytes of as many sectors as minutes, seconds and frames can address: no disc is larger.
 constexpr off_t largest_image = off_t{100} * 60 * 75 * cd_raw_sector_size;
 
 CdIo_t* disc;
