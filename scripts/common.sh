@@ -13,10 +13,19 @@ install_packages() {
     done <"$root/scripts/packages.txt"
     ((${#missing[@]})) || return 0
 
+    # The package tool's progress runs to hundreds of lines; it is kept in a log and shown only when it failed.
+    local log=$root/build/packages.log
+    mkdir -p "$root/build"
     echo "Installing: ${missing[*]}"
     ((EUID == 0)) || as_root=(sudo)
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ! { "${as_root[@]}" apt-get update &&
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; } \
+        >"$log" 2>&1 </dev/null; then
+        cat "$log" >&2
+        echo "Installing the packages failed; the package tool's output above is in $log." >&2
+        return 1
+    fi
+    echo "Installed."
 }
 
 # build FOLDER [CMAKE_OPTION...]
