@@ -2,6 +2,7 @@
 
 #include "platform/cd_tracks.h"
 #include "platform/cue_sheet.h"
+#include "platform/files.h"
 
 #include <cdio/logging.h>
 
@@ -54,30 +55,51 @@ bool image_holds(u32 sector)
                               static_cast<u64>(status.st_size) >= (u64{sector} + 1) * cd_raw_sector_size);
 }
 
+// Of an image, either file may be named.
+std::filesystem::path sheet_of(const std::string& image)
+{
+    const std::filesystem::path named = image;
+    return named.extension() == ".bin" ? std::filesystem::path(named).replace_extension(".cue") : named;
+}
+
 CdIo_t* open_drive_or_image(const std::string& drive)
 {
     if (cd_is_device(drive))
         return cdio_open(drive.c_str(), DRIVER_DEVICE);
-    const std::filesystem::path named = drive;
-    const auto sheet = named.extension() == ".bin" ? std::filesystem::path(named).replace_extension(".cue") : named;
+    const std::filesystem::path sheet = sheet_of(drive);
     if (!cue_sheet_is_usable(sheet))
         return nullptr;
+    cd_keep_image(drive);
     image_file = open_image_file(sheet);
     return image_file >= 0 ? cdio_open(sheet.c_str(), DRIVER_BINCUE) : nullptr;
 }
 
 }  // namespace
 
+std::string cd_named_drive()
+{
+    const char* const named = std::getenv("TOVI_CDROM");
+    return named != nullptr ? named : "";
+}
+
 std::string cd_find_drive()
 {
     // The library's own handler prints, and ends the program at an error.
     cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    if (const char* const named = std::getenv("TOVI_CDROM"); named != nullptr && *named != '\0')
+    if (std::string named = cd_named_drive(); !named.empty())
         return named;
     char** const drives = cdio_get_devices(DRIVER_DEVICE);
     std::string first = drives != nullptr && drives[0] != nullptr ? drives[0] : "";
     cdio_free_device_list(drives);
     return first;
+}
+
+void cd_keep_image(const std::string& drive)
+{
+    const bool image = !drive.empty() && !cd_is_device(drive);
+    const std::filesystem::path sheet = image ? sheet_of(drive) : std::filesystem::path();
+    file_keep(kept_file::disc_sheet, sheet);
+    file_keep(kept_file::disc_data, image ? cue_sheet_data_file(sheet) : std::filesystem::path());
 }
 
 bool cd_is_device(const std::string& drive)

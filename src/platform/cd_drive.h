@@ -14,8 +14,12 @@ constexpr int cd_samples_per_sector = cd_raw_sector_size / sizeof(stereo_sample)
 inline std::mutex cd_disc_mutex;
 
 // The device or image that TOVI_CDROM names, or else the host's first drive; empty when there is neither.
+std::string cd_named_drive();
 std::string cd_find_drive();
 bool cd_is_device(const std::string& drive);
+
+// An image's files are kept from being written over; a device or no drive keeps none.
+void cd_keep_image(const std::string& drive);
 
 // Opens the disc and reads its track table; of an image, either file may be named. These three take the lock.
 bool cd_open_disc(const std::string& drive);

@@ -50,6 +50,11 @@ bool cdk_open()
     return fail("The drive or the image cannot be opened.");
 }
 
+void cdk_keep_named_image()
+{
+    cd_keep_image(cd_named_drive());
+}
+
 void cdk_close()
 {
     cd_player_end();

@@ -9,6 +9,8 @@
 constexpr std::size_t cd_sector_size = 2048;
 
 bool cdk_open();
+// Before the first file is written, which must not replace the image that TOVI_CDROM names.
+void cdk_keep_named_image();
 void cdk_close();  // safe at any time
 
 // Why the last operation failed.

@@ -1,15 +1,17 @@
 // tovi [cartridge [-d]]
 #include "machine/program/frame_loop.h"
 #include "machine/program/startup.h"
+#include "platform/cd_kit.h"
 #include "platform/files.h"
 
 #include <string_view>
 
 int main(int argc, char* argv[])
 {
-    // Start-up writes its files before the cartridge is read, and none of them may take the cartridge's place.
+    // Start-up writes its files before the cartridge and the disc are read, and none may take their place.
     if (argc >= 2)
         file_keep(kept_file::cartridge, argv[1]);
+    cdk_keep_named_image();
     machine_start_host();
     if (argc < 2) {
         machine_ask_for_cartridge();
