@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "cpu/z80/z80.h"
+#include "machine/io_area.h"
 #include "video/vdp_registers.h"
 
 void machine_run_68000(m68k_context& context, s32 cycles)

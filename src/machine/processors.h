@@ -2,7 +2,6 @@
 #pragma once
 
 #include "cpu/m68k/m68k.h"
-#include "machine/io_area.h"  // whether the Z80 runs and takes its interrupts
 
 // One core serves both 68000s: every operation loads a saved context and stores it back.
 inline m68k_context m68k_main_context;

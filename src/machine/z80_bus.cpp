@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/memories.h"
 #include "cpu/z80/z80.h"
+#include "machine/io_area.h"
 #include "machine/processors.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"

@@ -1,6 +1,7 @@
 #include "common/log.h"
 #include "frontend/calibration.h"
 #include "frontend/menus.h"
+#include "machine/io_area.h"
 #include "platform/dialogs.h"
 #include "support/machine_test.h"
 #include "video/vdp_registers.h"

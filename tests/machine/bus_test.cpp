@@ -1,4 +1,5 @@
 #include "common/log.h"
+#include "machine/io_area.h"
 #include "machine/log_files.h"
 #include "machine/z80_bus.h"
 #include "support/machine_test.h"

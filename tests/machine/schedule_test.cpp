@@ -1,4 +1,5 @@
 #include "cpu/z80/z80.h"
+#include "machine/io_area.h"
 #include "machine/program/frame_loop.h"
 #include "support/machine_test.h"
 #include "video/line_renderer.h"

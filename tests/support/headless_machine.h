@@ -3,6 +3,7 @@
 
 #include "common/settings.h"
 #include "machine/cartridge.h"
+#include "machine/io_area.h"
 #include "machine/processors.h"
 #include "machine/reset.h"
 #include "machine/save_state.h"

@@ -5,6 +5,7 @@
 #include "common/version.h"
 #include "frontend/menu_bar.h"
 #include "machine/cartridge.h"
+#include "machine/io_area.h"
 #include "machine/log_files.h"
 #include "machine/processors.h"
 #include "machine/program/frame_loop.h"
