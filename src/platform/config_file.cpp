@@ -48,6 +48,12 @@ std::optional<std::vector<u8>> read_copy()
 
 void config_open()
 {
+    // The library writes what it changed into its file before it takes another.
+    set_config_data("", 0);
+    if (library_copy >= 0)
+        close(library_copy);
+    file_is_left_alone = false;
+
     std::optional<std::vector<u8>> bytes = file_read(config_path, largest_config + 1);
     std::error_code error;
     if (bytes && bytes->size() > largest_config) {
