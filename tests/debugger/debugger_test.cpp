@@ -2,6 +2,7 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/test_machine.h"
+#include "platform/files.h"
 #include "platform/quit.h"
 #include "support/scratch.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -296,6 +298,23 @@ TEST(debugger, a_file_dump_that_fails_is_not_announced)
     std::filesystem::remove("DUMPED");
     std::filesystem::create_symlink("/dev/full", "DUMPED");
     EXPECT_EQ(answer("\xBF 0\n"), "");
+}
+
+TEST(debugger, a_file_dump_never_waits_nor_writes_over_the_cartridge)
+{
+    const scratch_folder folder;
+    start_test_machine();
+    mkfifo("DUMPED", 0666);
+    EXPECT_EXIT((alarm(10), std::exit(answer("\xBF 0\n").empty() ? 0 : 1)), ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::is_fifo("DUMPED"));
+
+    std::filesystem::remove("DUMPED");
+    write_text("game.bin", "the cartridge");
+    std::filesystem::create_hard_link("game.bin", "DUMPED");
+    file_keep(kept_file::cartridge, "game.bin");
+    EXPECT_EQ(answer("\xBF 0\n"), "");
+    EXPECT_EQ(read_text("game.bin"), "the cartridge");
+    file_keep(kept_file::cartridge, "");
 }
 
 TEST(debugger, ctrl_c_ends_a_run_and_returns_to_the_prompt)

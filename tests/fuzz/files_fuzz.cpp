@@ -1,9 +1,11 @@
-// A settings file, a cartridge of either format, its battery file and a state file, and the dumps of what they leave.
+// The library's configuration file, a settings file, a cartridge of either format, its battery file and a state file,
+// and the dumps of what they leave.
 #include "frontend/views.h"
 #include "fuzz/fuzz.h"
 #include "machine/battery_ram.h"
 #include "machine/dumps.h"
 #include "machine/settings_file.h"
+#include "platform/config_file.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ void write_file(FuzzedDataProvider& input, const std::filesystem::path& name, st
 void fuzz(FuzzedDataProvider& input)
 {
     const scratch_folder folder;
+    write_file(input, "tovi.cfg", input.ConsumeIntegralInRange(0, 0x800));
+    config_open();
     write_file(input, "tovi.ini", input.ConsumeIntegralInRange(0, 12));
     settings_open();
     settings_save();
@@ -48,4 +52,5 @@ void fuzz(FuzzedDataProvider& input)
     menu_save_state();
     sram_save();
     machine_dump_memories();
+    config_save();
 }

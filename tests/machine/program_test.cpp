@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -82,6 +83,82 @@ TEST_F(program, a_start_that_cannot_succeed_says_why_and_ends_with_status_1)
     fs::remove("segacd2.log");
     fs::create_directory("segacd2.log");
     fails("demo.bin", "A=", "cannnot open file.\n");
+}
+
+TEST_F(program, it_starts_on_its_own_drivers_whatever_tovi_cfg_names)
+{
+    const char* const configurations[]{
+        "[system]\nsystem = NONE\n",
+        "[system]\nsystem = ZZZZ\n[graphics]\ngfx_card = ZZZZ\ngfx_cardw = ZZZZ\n[mouse]\nmouse = ZZZZ\n"
+        "[joystick]\njoytype = ZZZZ\n",
+        "[graphics]\ngfx_card = NONE\ngfx_cardw = NONE\n[mouse]\nmouse = NONE\n[joystick]\njoytype = NONE\n",
+        // Real drivers, of the console or of a joystick that this machine does not have.
+        "[system]\nsystem = LNXC\n[graphics]\ngfx_card = FB\ngfx_cardw = FB\n[mouse]\nmouse = IPS2\n"
+        "[joystick]\njoytype = LNXA\n",
+    };
+    for (int flight = 1; const char* configuration : configurations) {
+        write_text("tovi.cfg", configuration);
+        running_program tovi({"demo.bin"});
+        EXPECT_TRUE(tovi.wait_for_picture(shows_demo)) << configuration;
+        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        EXPECT_EQ(tovi.exit_status(), 0) << configuration << tovi.errors();
+        EXPECT_EQ(flights_in("demo.tbr"), flight++) << configuration;
+    }
+}
+
+TEST_F(program, odd_files_where_it_writes_neither_hang_it_nor_cost_the_battery)
+{
+    for (const char* name : {"tovi.cfg", "vram.bin"})
+        mkfifo(name, 0666);
+    {
+        running_program tovi({"demo.bin"});
+        ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
+        tovi.tap("F11");
+        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+        EXPECT_EQ(flights_in("demo.tbr"), 1);
+        EXPECT_THAT(tovi.output(), HasSubstr("cannot open file.\n"));
+    }
+    for (const char* name : {"tovi.cfg", "vram.bin"})
+        EXPECT_TRUE(fs::is_fifo(name)) << name;
+    EXPECT_TRUE(fs::is_regular_file("mainram.bin")) << "the dumps stop at the first that fails";
+
+    // Far too large to be read whole, it is said so and left alone.
+    fs::remove("tovi.cfg");
+    write_text("tovi.cfg", "");
+    fs::resize_file("tovi.cfg", std::uintmax_t{1} << 30);
+    {
+        running_program tovi({"demo.bin"});
+        ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
+        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+        EXPECT_THAT(tovi.output(), HasSubstr("tovi.cfg is too large, and is left as it is.\n"));
+        EXPECT_EQ(flights_in("demo.tbr"), 2);
+    }
+    EXPECT_EQ(fs::file_size("tovi.cfg"), std::uintmax_t{1} << 30);
+
+    fs::remove("segacd.log");
+    mkfifo("segacd.log", 0666);
+    running_program tovi({"demo.bin"});
+    EXPECT_EQ(tovi.exit_status(), 1);
+    EXPECT_THAT(tovi.output(), HasSubstr("cannnot open file.\n"));
+}
+
+TEST_F(program, a_cartridge_named_like_one_of_its_files_stays_as_it_is)
+{
+    const std::vector<u8> demo = read_bytes("demo.bin");
+    const std::pair<const char*, int> cases[]{{"tovi.cfg", 0}, {"segacd.log", 1}, {"tovi.ini", 1}};
+    for (const auto& [name, status] : cases) {
+        write_bytes(name, demo);
+        running_program tovi({name});
+        if (status == 0) {
+            EXPECT_TRUE(tovi.wait_for_picture(shows_demo)) << name;
+            tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        }
+        EXPECT_EQ(tovi.exit_status(), status) << name << tovi.errors();
+        EXPECT_EQ(read_bytes(name), demo) << name;
+        fs::remove(name);
+    }
 }
 
 }  // namespace

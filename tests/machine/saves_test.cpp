@@ -1,4 +1,5 @@
 #include "machine/battery_ram.h"
+#include "machine/settings_file.h"
 #include "support/machine_test.h"
 
 #include <csignal>
@@ -195,6 +196,50 @@ TEST_F(mishap, a_kill_in_the_middle_of_a_save_leaves_the_earlier_one)
     EXPECT_EXIT((limit_files(die), sram_save()), testing::KilledBySignal(SIGKILL), "");
     EXPECT_EXIT((limit_files(die), menu_save_state()), testing::KilledBySignal(SIGKILL), "");
     EXPECT_TRUE(saves() == earlier);
+}
+
+TEST_F(mishap, the_draft_that_a_kill_leaves_is_gone_after_the_next_save)
+{
+    const auto die = [](int) { raise(SIGKILL); };
+    EXPECT_EXIT((limit_files(die), sram_save()), testing::KilledBySignal(SIGKILL), "");
+    const auto drafts = [] {
+        return std::ranges::count_if(fs::directory_iterator("."), [](const fs::directory_entry& entry) {
+            return entry.path().filename().string().starts_with(".tovi-");
+        });
+    };
+    EXPECT_EQ(drafts(), 1);
+    sram_save();
+    EXPECT_EQ(drafts(), 0);
+    EXPECT_EQ(read_bytes("game.tbr")[1], 2);
+}
+
+TEST_F(mishap, a_kill_in_the_middle_of_writing_the_settings_leaves_the_old_ones)
+{
+    const std::vector<u8> old{1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    write_bytes("tovi.ini", old);
+    ASSERT_TRUE(settings_open());
+    pad1_type = 3;
+    const rlimit limit{4, 4};
+    EXPECT_EXIT((setrlimit(RLIMIT_FSIZE, &limit), std::signal(SIGXFSZ, [](int) { raise(SIGKILL); }), settings_save()),
+                testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_bytes("tovi.ini"), old);
+}
+
+TEST_F(mishap, an_exit_on_another_thread_writes_battery_ram_as_it_was_between_frames)
+{
+    sram_take_copy();
+    poke(a_byte, 0x200003, 3);  // an instruction of the next frame, which the exit does not wait for
+    EXPECT_TRUE(sram_write_copy());
+    EXPECT_EQ(read_bytes("game.tbr")[1], 2);
+
+    sram_take_copy();
+    EXPECT_TRUE(sram_write_copy());
+    EXPECT_EQ(read_bytes("game.tbr")[1], 3);
+
+    load("other.bin", make_image());
+    fs::remove("game.tbr");
+    EXPECT_TRUE(sram_write_copy());
+    EXPECT_FALSE(fs::exists("game.tbr")) << "the battery left the machine with its cartridge";
 }
 
 TEST_F(mishap, a_battery_file_that_could_not_be_read_is_not_overwritten)
