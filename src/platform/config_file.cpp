@@ -17,6 +17,27 @@ constexpr std::size_t largest_config = 64 * 1024;
 int library_copy = -1;
 bool file_is_left_alone;
 
+// The library's reader runs past the end of what is not UTF-8, and so is given only text.
+bool is_text(std::span<const u8> bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const u8 lead = bytes[at];
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (lead == 0 || length == 0 || at + length > bytes.size())
+            return false;
+        for (std::size_t next = at + 1; next < at + length; ++next) {
+            if ((bytes[next] & 0xC0) != 0x80)
+                return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 std::string name_of(int descriptor)
 {
     return "/proc/self/fd/" + std::to_string(descriptor);
@@ -58,6 +79,10 @@ void config_open()
     std::error_code error;
     if (bytes && bytes->size() > largest_config) {
         std::printf("%s is too large, and is left as it is.\n", config_path);
+        file_is_left_alone = true;
+        bytes.reset();
+    } else if (bytes && !is_text(*bytes)) {
+        std::printf("%s is not text, and is left as it is.\n", config_path);
         file_is_left_alone = true;
         bytes.reset();
     } else if (!bytes && std::filesystem::exists(config_path, error)) {

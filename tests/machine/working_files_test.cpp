@@ -116,3 +116,21 @@ TEST_F(working_files, a_second_writer_of_the_same_file_gives_way_at_once)
     EXPECT_TRUE(file_draft_close(first));
     EXPECT_EQ(read_text("any.bin"), "first");
 }
+
+TEST_F(working_files, a_configuration_that_the_library_cannot_take_is_left_as_it_is)
+{
+    const std::pair<std::string, const char*> cases[]{
+        {"[joystick]\njoytype = \x9d\n", "tovi.cfg is not text, and is left as it is.\n"},
+        {std::string("[joystick]\0\n", 12), "tovi.cfg is not text, and is left as it is.\n"},
+        {"[button]\nOK = \xC3", "tovi.cfg is not text, and is left as it is.\n"},
+        {std::string(64 * 1024 + 1, '#'), "tovi.cfg is too large, and is left as it is.\n"},
+        {"[button]\nOK = D'accord \xC3\xA9t\xC3\xA9\n", ""},
+    };
+    for (const auto& [text, complaint] : cases) {
+        write_text("tovi.cfg", text);
+        EXPECT_EQ(printed_by(config_open), complaint);
+        set_config_string("joystick", "joytype", "NONE");
+        EXPECT_EQ(printed_by(config_save), "");
+        EXPECT_EQ(read_text("tovi.cfg") == text, *complaint != '\0') << complaint;
+    }
+}
