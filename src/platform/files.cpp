@@ -119,9 +119,11 @@ std::optional<std::vector<u8>> file_read(const fs::path& path, std::size_t limit
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t count = read(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count <= 0 && errno != EINTR)
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
             break;
-        done += std::max<ssize_t>(count, 0);
+        done += count;
     }
     close(descriptor);
     if (done != bytes.size())
