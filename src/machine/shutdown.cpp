@@ -1,6 +1,5 @@
 #include "machine/shutdown.h"
 
-#include "common/log.h"
 #include "machine/battery_ram.h"
 #include "machine/log_files.h"
 #include "machine/save_state.h"

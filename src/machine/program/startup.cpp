@@ -1,6 +1,5 @@
 #include "machine/program/startup.h"
 
-#include "common/log.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "frontend/menu_bar.h"
