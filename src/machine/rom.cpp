@@ -82,6 +82,7 @@ void rom_install(const rom_file& file)
 {
     rom_path = file.path;
     file_keep(kept_file::cartridge, rom_path);
+    file_sweep_drafts(rom_path.parent_path());
     rom_size = file.bytes.size();
     rom_loaded = true;
 

@@ -1,8 +1,10 @@
 // The files that Tovi reads and writes: whole files read, and every file written, through one door.
 //
 // A file is written as a draft beside it, which takes its name only once it is whole on disk. So whatever happens, the
-// file is either the old one or the new one. Nothing that is not a regular file is opened, so that nothing waits on a
-// pipe or a device, and no file is written over one that the machine is running from.
+// file is either the old one or the new one. Each writer has a draft of its own, so that several, in one Tovi or in
+// several, can write one file at once: they take turns at putting their drafts in its place, and the last stands.
+// Nothing that is not a regular file is opened, so that nothing waits on a pipe or a device, and no file is written
+// over one that the machine is running from. Every write that is refused says on standard error which file and why.
 #pragma once
 
 #include "common/types.h"
@@ -32,8 +34,11 @@ bool file_draft_finish(file_draft& draft);
 // Closes the stream; a draft that was not finished is thrown away.
 bool file_draft_close(file_draft& draft);
 
-// Whether the file could be replaced now, as far as can be told without doing it.
+// Whether the file could be replaced now, as far as can be told without doing it; if not, it is said why.
 bool file_can_replace(const std::filesystem::path& path);
+
+// Removes from the folder the drafts that writers no longer running have left, and no other file.
+void file_sweep_drafts(const std::filesystem::path& folder);
 
 // The files that the machine runs from, which no file that Tovi writes may replace, under any name or link.
 enum class kept_file : u8 { cartridge, bios, disc_sheet, disc_data };

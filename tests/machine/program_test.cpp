@@ -121,7 +121,8 @@ TEST_F(program, odd_files_where_it_writes_neither_hang_it_nor_cost_the_battery)
     }
     for (const char* name : {"tovi.cfg", "vram.bin"})
         EXPECT_TRUE(fs::is_fifo(name)) << name;
-    EXPECT_TRUE(fs::is_regular_file("mainram.bin")) << "the dumps stop at the first that fails";
+    EXPECT_TRUE(fs::is_regular_file("mainram.bin")) << "the dump before the pipe";
+    EXPECT_FALSE(fs::exists("cram.bin")) << "the dumps stop at the first that fails";
 
     // Far too large to be read whole, it is said so and left alone.
     fs::remove("tovi.cfg");
@@ -158,6 +159,71 @@ TEST_F(program, a_cartridge_named_like_one_of_its_files_stays_as_it_is)
         EXPECT_EQ(tovi.exit_status(), status) << name << tovi.errors();
         EXPECT_EQ(read_bytes(name), demo) << name;
         fs::remove(name);
+    }
+}
+
+// TOVI_TOGETHER sets how many; more than the default makes a long run. From the second round on, each replaces the
+// files that the others have written.
+TEST_F(program, several_started_and_quit_together_in_one_folder_all_play_and_keep_their_saves)
+{
+    const char* const setting = std::getenv("TOVI_TOGETHER");
+    const int count = setting != nullptr ? std::atoi(setting) : 2;
+    const auto cartridge = [](int player) { return "demo" + std::to_string(player) + ".bin"; };
+    for (int player = 1; player <= count; ++player)
+        fs::copy_file("demo.bin", cartridge(player));
+
+    for (int round = 1; round <= 3; ++round) {
+        std::vector<std::unique_ptr<running_program>> players;
+        for (int player = 1; player <= count; ++player)
+            players.push_back(
+                std::make_unique<running_program>(std::vector{cartridge(player)}, std::vector<std::string>{}, "go"));
+        write_text("go", "");
+        for (const auto& tovi : players)
+            ASSERT_TRUE(tovi->wait_for_picture(shows_demo)) << tovi->errors();
+        for (const auto& tovi : players)
+            tovi->key_down("Escape");
+        for (int player = 1; const auto& tovi : players) {
+            EXPECT_EQ(tovi->exit_status(), 0) << tovi->errors();
+            EXPECT_EQ(tovi->errors().find("cannot write"), std::string::npos) << tovi->errors();
+            EXPECT_EQ(flights_in("demo" + std::to_string(player++) + ".tbr"), round);
+        }
+        fs::remove("go");
+        EXPECT_EQ(read_bytes("tovi.ini"), std::vector<u8>(10));
+        EXPECT_THAT(read_text("tovi.cfg"), testing::MatchesRegex("\\[joystick\\]\njoytype = [A-Z0-9]+\n"));
+        EXPECT_EQ(read_text("segacd.log") + read_text("segacd2.log"), "start \nstart \n");
+        EXPECT_THAT(drafts_in("."), testing::IsEmpty());
+    }
+}
+
+TEST_F(program, the_drafts_that_killed_runs_left_are_swept_at_start)
+{
+    fs::create_directory("games");
+    fs::copy_file("demo.bin", "games/demo.bin");
+    for (const char* draft :
+         {".tovi-tovi.ini.4242-0.new", "games/.tovi-demo.tbr.4242-1.new", "games/.tovi-demo.tbr.new"})
+        write_text(draft, "killed");
+    write_text("games/.tovi-notes.txt", "kept");
+    running_program tovi({"games/demo.bin"});
+    ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
+    EXPECT_THAT(drafts_in("games"), testing::ElementsAre(".tovi-notes.txt"));
+    tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+    EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+}
+
+// Some network and FUSE file systems cannot lock: there each write still goes ahead, and leaves no draft.
+TEST_F(program, it_plays_and_saves_where_files_cannot_be_locked)
+{
+    write_text(".tovi-tovi.ini.4242-0.new", "killed");
+    for (int flight = 1; flight <= 2; ++flight) {
+        running_program tovi({"demo.bin"}, {"LD_PRELOAD=" TOVI_NO_LOCKS});
+        ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << tovi.errors();
+        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+        EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+        EXPECT_EQ(flights_in("demo.tbr"), flight);
+        EXPECT_EQ(read_bytes("tovi.ini"), std::vector<u8>(10));
+        // A draft that cannot be locked might be a live writer's, and so it is left alone.
+        EXPECT_THAT(drafts_in("."), testing::ElementsAre(".tovi-tovi.ini.4242-0.new"));
     }
 }
 

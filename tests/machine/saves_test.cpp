@@ -169,15 +169,21 @@ struct mishap : machine_test {
             _exit(1);
     }
 
-    static constexpr const char* both_alerts = "Can't save sram file\nCant open file\n";
+    // Each save that is refused says why, and then the player is alerted.
+    static std::string both_refused(const std::string& cause)
+    {
+        return "cannot write game.tbr: " + cause + "\nCan't save sram file\ncannot write game.tsn: " + cause +
+               "\nCant open file\n";
+    }
     std::array<std::vector<u8>, 2> earlier;
 };
 
 TEST_F(mishap, a_disk_that_fills_up_leaves_the_earlier_saves_and_no_litter)
 {
-    EXPECT_EXIT((limit_files(SIG_IGN), save_both_and_exit()), testing::ExitedWithCode(0), both_alerts);
+    EXPECT_EXIT((limit_files(SIG_IGN), save_both_and_exit()), testing::ExitedWithCode(0),
+                both_refused("File too large"));
     EXPECT_TRUE(saves() == earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 3);
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
 }
 
 TEST_F(mishap, a_folder_that_cannot_be_written_leaves_the_earlier_saves)
@@ -185,7 +191,7 @@ TEST_F(mishap, a_folder_that_cannot_be_written_leaves_the_earlier_saves)
     for (const char* file : {"game.tbr", "game.tsn"})
         fs::permissions(file, fs::perms{0666});
     fs::permissions(".", fs::perms{0555});
-    EXPECT_EXIT((give_up_root(), save_both_and_exit()), testing::ExitedWithCode(0), both_alerts);
+    EXPECT_EXIT((give_up_root(), save_both_and_exit()), testing::ExitedWithCode(0), both_refused("Permission denied"));
     fs::permissions(".", fs::perms::owner_all);
     EXPECT_TRUE(saves() == earlier);
 }
@@ -198,19 +204,15 @@ TEST_F(mishap, a_kill_in_the_middle_of_a_save_leaves_the_earlier_one)
     EXPECT_TRUE(saves() == earlier);
 }
 
-TEST_F(mishap, the_draft_that_a_kill_leaves_is_gone_after_the_next_save)
+TEST_F(mishap, the_draft_that_a_kill_leaves_is_swept_when_its_cartridge_is_next_loaded)
 {
     const auto die = [](int) { raise(SIGKILL); };
     EXPECT_EXIT((limit_files(die), sram_save()), testing::KilledBySignal(SIGKILL), "");
-    const auto drafts = [] {
-        return std::ranges::count_if(fs::directory_iterator("."), [](const fs::directory_entry& entry) {
-            return entry.path().filename().string().starts_with(".tovi-");
-        });
-    };
-    EXPECT_EQ(drafts(), 1);
+    EXPECT_EQ(drafts_in(".").size(), 1U);
     sram_save();
-    EXPECT_EQ(drafts(), 0);
     EXPECT_EQ(read_bytes("game.tbr")[1], 2);
+    load("game.bin");
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
 }
 
 TEST_F(mishap, a_kill_in_the_middle_of_writing_the_settings_leaves_the_old_ones)

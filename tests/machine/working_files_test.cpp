@@ -7,60 +7,76 @@
 #include "platform/files.h"
 #include "support/machine_test.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
 struct odd_place {
     const char* what;
     void (*make)(const fs::path& place);
+    const char* cause;  // as the refusal says it
 };
 
 const odd_place odd_places[]{
-    {"a pipe", [](const fs::path& place) { mkfifo(place.c_str(), 0666); }},
-    {"a folder", [](const fs::path& place) { fs::create_directory(place); }},
+    {"a pipe", [](const fs::path& place) { mkfifo(place.c_str(), 0666); }, "is not a regular file"},
+    {"a folder", [](const fs::path& place) { fs::create_directory(place); }, "is a folder"},
     {"a socket",
      [](const fs::path& place) {
          sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
          place.string().copy(address.sun_path, sizeof address.sun_path - 1);
          bind(socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-     }},
+     },
+     "is not a regular file"},
     // A device is left out: a fault here would replace it, and root may.
     {"a link to a pipe",
      [](const fs::path& place) {
          mkfifo("elsewhere", 0666);
          fs::create_symlink("elsewhere", place);
-     }},
-    {"a link to the cartridge", [](const fs::path& place) { fs::create_symlink("game.bin", place); }},
-    {"the cartridge under a second name", [](const fs::path& place) { fs::create_hard_link("game.bin", place); }},
+     },
+     "is not a regular file"},
+    {"a link to the cartridge", [](const fs::path& place) { fs::create_symlink("game.bin", place); },
+     "is the running cartridge"},
+    {"the cartridge under a second name", [](const fs::path& place) { fs::create_hard_link("game.bin", place); },
+     "is the running cartridge"},
 };
 
-// Each says whether it wrote.
+// Each says whether it wrote. What comes before is done before the odd place is made, so that the write itself meets
+// it.
 struct writer {
     const char* file;
+    void (*before)();
     bool (*write)();
 };
 
 const writer writers[]{
-    {"any.bin", [] { return file_replace("any.bin", {std::vector<u8>(10, 1)}); }},
-    {"segacd.log", log_open_files},
-    {"tovi.ini", [] { return settings_open() && printed_by(settings_save).empty(); }},
-    {"mainram.bin", [] { return machine_dump(dump::ram); }},
-    {"tovi.cfg",
-     [] {
-         const std::string opened = printed_by(config_open);
-         return opened.empty() && printed_by(config_save).empty();
-     }},
+    {"any.bin", [] {}, [] { return file_replace("any.bin", {std::vector<u8>(10, 1)}); }},
+    {"segacd.log", [] {}, log_open_files},
+    {"tovi.ini", [] {}, [] { return settings_open() && printed_by(settings_save).empty(); }},
+    {"mainram.bin", [] {}, [] { return machine_dump(dump::ram); }},
+    {"tovi.cfg", [] { printed_by(config_open); }, [] { return printed_by(config_save).empty(); }},
 };
 
-fs::file_type type_of(const fs::path& place)
+// What stands at a place: its kind, and the file itself, whichever of its names this is.
+std::pair<fs::file_type, ino_t> identity_of(const fs::path& place)
 {
-    return fs::symlink_status(place).type();
+    struct stat status {};
+    lstat(place.c_str(), &status);
+    return {fs::symlink_status(place).type(), status.st_ino};
+}
+
+std::string refusal_of(const std::string& cause)
+{
+    return "cannot write [^ ]*: " + cause + "\n";
 }
 
 }  // namespace
@@ -73,12 +89,14 @@ TEST_F(working_files, a_file_that_is_no_regular_file_or_is_the_cartridge_is_not_
     for (const writer& writer : writers) {
         for (const odd_place& place : odd_places) {
             load("game.bin", cartridge);
+            writer.before();
             place.make(writer.file);
-            const fs::file_type before = type_of(writer.file);
+            const auto before = identity_of(writer.file);
             // A write that waits is ended by the alarm.
-            EXPECT_EXIT((alarm(10), std::exit(writer.write() ? 1 : 0)), testing::ExitedWithCode(0), "")
+            EXPECT_EXIT((alarm(10), std::exit(writer.write() ? 1 : 0)), testing::ExitedWithCode(0),
+                        refusal_of(place.cause))
                 << writer.file << " on " << place.what;
-            EXPECT_EQ(type_of(writer.file), before) << writer.file << " on " << place.what;
+            EXPECT_EQ(identity_of(writer.file), before) << writer.file << " on " << place.what;
             EXPECT_EQ(read_bytes("game.bin"), cartridge) << writer.file << " on " << place.what;
             fs::remove_all(writer.file);
             fs::remove("elsewhere");
@@ -88,33 +106,178 @@ TEST_F(working_files, a_file_that_is_no_regular_file_or_is_the_cartridge_is_not_
 
 TEST_F(working_files, the_same_writes_succeed_in_a_plain_folder)
 {
-    for (const writer& writer : writers)
+    for (const writer& writer : writers) {
+        writer.before();
         EXPECT_TRUE(writer.write()) << writer.file;
+    }
     EXPECT_EQ(read_text("segacd.log"), "start \n");
     EXPECT_EQ(read_bytes("tovi.ini").size(), 10U);
     log_close_files();
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 6) << "no drafts are left";
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
 }
 
-TEST_F(working_files, a_draft_that_a_killed_write_left_is_taken_up_by_the_next)
+TEST_F(working_files, a_file_that_becomes_one_not_to_replace_while_its_draft_is_written_stays_as_it_is)
 {
-    write_text(".tovi-any.bin.new", "what a killed run left");
-    fs::permissions(".tovi-any.bin.new", fs::perms::owner_read);
-    ASSERT_TRUE(file_replace("any.bin", {std::vector<u8>(3, 7)}));
-    EXPECT_EQ(read_bytes("any.bin"), std::vector<u8>(3, 7));
-    EXPECT_FALSE(fs::exists(".tovi-any.bin.new"));
-    EXPECT_EQ(fs::status("any.bin").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+    const std::pair<const char*, void (*)()> changes[]{
+        {"a folder", [] { fs::remove("any.bin"), fs::create_directory("any.bin"); }},
+        {"a pipe", [] { fs::remove("any.bin"), mkfifo("any.bin", 0666); }},
+        {"the running cartridge", [] { file_keep(kept_file::cartridge, "any.bin"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        write_text("any.bin", "old");
+        const auto before = identity_of("any.bin");  // what stays for the cartridge
+        file_draft draft = file_draft_begin("any.bin");
+        ASSERT_NE(draft.stream, nullptr) << what;
+        std::fputs("new", draft.stream);
+        change();
+        const auto after = identity_of("any.bin");
+        EXPECT_FALSE(file_draft_finish(draft)) << what;
+        EXPECT_FALSE(file_draft_close(draft)) << what;
+        EXPECT_EQ(identity_of("any.bin"), after) << what;
+        if (after == before)
+            EXPECT_EQ(read_text("any.bin"), "old") << what;
+        EXPECT_THAT(drafts_in("."), testing::IsEmpty()) << what;
+        file_keep(kept_file::cartridge, "");
+        fs::remove_all("any.bin");
+    }
 }
 
-TEST_F(working_files, a_second_writer_of_the_same_file_gives_way_at_once)
+TEST_F(working_files, two_writers_of_one_file_each_have_a_draft_and_the_last_stands)
 {
     file_draft first = file_draft_begin("any.bin");
     ASSERT_NE(first.stream, nullptr);
     std::fputs("first", first.stream);
-    EXPECT_FALSE(file_replace("any.bin", {std::vector<u8>(3, 7)}));
+    EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')}));
+    EXPECT_EQ(read_text("any.bin"), "777");
+    EXPECT_EQ(drafts_in("."), std::vector{first.draft.string()});
     EXPECT_TRUE(file_draft_finish(first));
     EXPECT_TRUE(file_draft_close(first));
     EXPECT_EQ(read_text("any.bin"), "first");
+}
+
+TEST_F(working_files, a_writer_waits_its_turn_and_gives_way_only_when_it_does_not_come)
+{
+    write_text("any.bin", "old");
+    const int other = open("any.bin", O_RDONLY);  // another writer's turn
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::thread ending([other] {
+        std::this_thread::sleep_for(300ms);
+        flock(other, LOCK_UN);
+    });
+    EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')}));
+    ending.join();
+    EXPECT_EQ(read_text("any.bin"), "777");
+    close(other);
+
+    const int holder = open("any.bin", O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(alerts_of([] { EXPECT_FALSE(file_replace("any.bin", {std::vector<u8>(3, '8')})); }),
+              "cannot write any.bin: another program holds it\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(read_text("any.bin"), "777");
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
+    close(holder);
+}
+
+TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of_their_names)
+{
+    const std::string long_name(251, 'n');
+    std::string long_letters;
+    while (long_letters.size() < 250)
+        long_letters += "\xC3\xA9";  // two bytes each, a character that a cut must not split
+    for (const std::string& name : {long_name, long_letters.substr(0, 250)}) {
+        file_draft battery = file_draft_begin(name + ".tbr");
+        file_draft state = file_draft_begin(name + ".tsn");
+        ASSERT_NE(battery.stream, nullptr);
+        ASSERT_NE(state.stream, nullptr);
+        EXPECT_NE(battery.draft, state.draft);
+        EXPECT_LE(battery.draft.filename().string().size(), 255U);
+        std::fputs("battery", battery.stream);
+        std::fputs("state", state.stream);
+        EXPECT_TRUE(file_draft_finish(state) && file_draft_close(state));
+        EXPECT_TRUE(file_draft_finish(battery) && file_draft_close(battery));
+        EXPECT_EQ(read_text(name + ".tbr"), "battery");
+        EXPECT_EQ(read_text(name + ".tsn"), "state");
+    }
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
+}
+
+TEST_F(working_files, a_link_is_followed_to_the_file_that_it_names_even_one_not_there_yet)
+{
+    fs::create_directory("saves");
+    fs::create_directory("shared");
+    fs::create_symlink("../shared/game.tbr", "saves/game.tbr");
+    fs::create_symlink("saves/game.tbr", "game.tbr");
+    EXPECT_TRUE(file_replace("game.tbr", {std::vector<u8>(3, '7')}));
+    EXPECT_TRUE(fs::is_symlink("game.tbr") && fs::is_symlink("saves/game.tbr"));
+    EXPECT_EQ(read_text("shared/game.tbr"), "777");
+    EXPECT_THAT(drafts_in("shared"), testing::IsEmpty());
+
+    const std::pair<const char*, const char*> refused[]{
+        {"../nowhere/game.tsn", "cannot write saves/../nowhere/game.tsn: No such file or directory\n"},
+        {"game.tsn", "cannot write saves/game.tsn: Too many levels of symbolic links\n"},
+    };
+    for (const auto& [link, refusal] : refused) {
+        fs::create_symlink(link, "saves/game.tsn");
+        EXPECT_EQ(alerts_of([] { EXPECT_FALSE(file_replace("saves/game.tsn", {std::vector<u8>(3, '7')})); }), refusal);
+        EXPECT_EQ(fs::read_symlink("saves/game.tsn"), link);
+        fs::remove("saves/game.tsn");
+    }
+}
+
+TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
+{
+    // Left by killed runs, of this version and of an earlier one.
+    write_text(".tovi-game.tbr.4242-0.new", "killed");
+    write_text(".tovi-tovi.ini.new", "killed");
+    fs::permissions(".tovi-tovi.ini.new", fs::perms::owner_read);
+    // Not drafts, or not files.
+    write_text("target", "kept");
+    fs::create_symlink("target", ".tovi-link.new");
+    mkfifo(".tovi-pipe.new", 0666);
+    fs::create_directory(".tovi-folder.new");
+    write_text(".tovi-notes.txt", "kept");
+    write_text("game.new", "kept");
+
+    // A live writer in another process, which holds its draft until it is told to finish.
+    std::array<int, 2> started{}, told{};
+    ASSERT_EQ(pipe(started.data()), 0);
+    ASSERT_EQ(pipe(told.data()), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        file_draft draft = file_draft_begin("live.bin");
+        std::fputs("live", draft.stream);
+        char go = 0;
+        std::ignore = write(started[1], &go, 1);
+        std::ignore = read(told[0], &go, 1);
+        _exit(file_draft_finish(draft) && file_draft_close(draft) ? 0 : 1);
+    }
+    char go = 0;
+    ASSERT_EQ(read(started[0], &go, 1), 1);
+    const std::vector<std::string> before = drafts_in(".");
+
+    file_sweep_drafts(".");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+        left.push_back(entry.path().filename().string());
+    std::ranges::sort(left);
+    std::vector<std::string> expected{".tovi-folder.new", ".tovi-link.new", ".tovi-notes.txt",
+                                      ".tovi-pipe.new",   "game.new",       "target"};
+    for (const std::string& draft : before) {
+        if (draft.starts_with(".tovi-live.bin."))
+            expected.push_back(draft);
+    }
+    std::ranges::sort(expected);
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(expected.size(), 7U) << "the live writer's draft";
+
+    ASSERT_EQ(write(told[1], &go, 1), 1);
+    int status = -1;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_text("live.bin"), "live");
+    EXPECT_EQ(read_text("target"), "kept");
 }
 
 TEST_F(working_files, a_configuration_that_the_library_cannot_take_is_left_as_it_is)

@@ -18,9 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* output_file = "stdout.txt";
-constexpr const char* error_file = "stderr.txt";
-
 // The child does not outlive the test, however that ends.
 pid_t spawn(std::vector<std::string> command, const std::function<void()>& prepare)
 {
@@ -39,9 +36,9 @@ pid_t spawn(std::vector<std::string> command, const std::function<void()>& prepa
     return child;
 }
 
-void redirect(int descriptor, const char* file)
+void redirect(int descriptor, const std::string& file)
 {
-    dup2(open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666), descriptor);
+    dup2(open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666), descriptor);
 }
 
 std::array<int, 2> make_pipe()
@@ -129,9 +126,15 @@ u32 picture::at(int x, int y) const
     return x < width && y < height ? pixels[y * width + x] : 0;
 }
 
-running_program::running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings)
+running_program::running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
+                                 const std::filesystem::path& gate)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Several may run at once in one folder.
+    static int programs_started = 0;
+    const std::string number = std::to_string(++programs_started);
+    output_file = "stdout-" + number + ".txt";
+    error_file = "stderr-" + number + ".txt";
     std::filesystem::remove(output_file);
     std::filesystem::remove(error_file);
     display = start_server(server);
@@ -148,6 +151,8 @@ running_program::running_program(const std::vector<std::string>& arguments, cons
         dup2(ends[0], STDIN_FILENO);
         redirect(STDOUT_FILENO, output_file);
         redirect(STDERR_FILENO, error_file);
+        while (!gate.empty() && access(gate.c_str(), F_OK) != 0)
+            usleep(1000);
     });
     close(ends[0]);
     input = ends[1];

@@ -26,9 +26,11 @@ struct picture {
 };
 
 // Runs in the working directory, which should be a scratch folder. Its sound goes to SDL's dummy driver, unless the
-// settings ("NAME=value") say otherwise.
+// settings ("NAME=value") say otherwise. Given a gate, it starts only once that file is there, so that several
+// programs whose servers are ready can start together.
 struct running_program {
-    explicit running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {});
+    explicit running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {},
+                             const std::filesystem::path& gate = {});
     running_program(const running_program&) = delete;
     running_program& operator=(const running_program&) = delete;
     ~running_program();
@@ -60,4 +62,6 @@ struct running_program {
     int status = -1;
     int input = -1;
     std::string display;
+    std::string output_file;
+    std::string error_file;
 };

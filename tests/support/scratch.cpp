@@ -34,6 +34,16 @@ std::string read_text(const fs::path& file)
     return text.str();
 }
 
+std::vector<std::string> drafts_in(const fs::path& folder)
+{
+    std::vector<std::string> drafts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (std::string name = entry.path().filename().string(); name.starts_with(".tovi-"))
+            drafts.push_back(std::move(name));
+    }
+    return drafts;
+}
+
 void write_bytes(const fs::path& file, std::span<const u8> bytes)
 {
     write_text(file, {bytes.begin(), bytes.end()});

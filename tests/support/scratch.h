@@ -23,5 +23,8 @@ struct scratch_folder {
 std::vector<u8> read_bytes(const std::filesystem::path& file);
 std::string read_text(const std::filesystem::path& file);
 
+// The names of Tovi's drafts in the folder: what its writers have left there.
+std::vector<std::string> drafts_in(const std::filesystem::path& folder);
+
 void write_bytes(const std::filesystem::path& file, std::span<const u8> bytes);
 void write_text(const std::filesystem::path& file, const std::string& text);

@@ -16,6 +16,7 @@
 #include "machine/shutdown.h"
 #include "platform/cd_kit.h"
 #include "platform/config_file.h"
+#include "platform/files.h"
 #include "platform/joystick.h"
 #include "platform/quit.h"
 #include "platform/window.h"
@@ -73,6 +74,7 @@ void machine_start_host()
     quit_catch_signals();
     machine_guard_against_sudden_exit();
 
+    file_sweep_drafts(".");
     config_open();
     require(log_open_files(), "cannnot open file.\n");
     std::puts("Tovi, a Genesis / Mega Drive emulator");

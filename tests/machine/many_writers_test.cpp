@@ -1,0 +1,137 @@
+// Several writers replace one file at once, in processes of their own or on threads of one, while a reader reads it
+// without a pause. Every read finds one whole version, no write is refused and no draft is left.
+//
+// TOVI_WRITES sets how many times each writer writes; more than the default makes a long run.
+#include "platform/files.h"
+#include "support/scratch.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* shared_file = "shared.bin";
+constexpr std::size_t version_size = 4096;
+
+int writes_each()
+{
+    const char* const setting = std::getenv("TOVI_WRITES");
+    return setting != nullptr ? std::atoi(setting) : 150;
+}
+
+// Each byte tells the writer and its round, and where it stands, so that a piece of another version shows.
+std::vector<u8> version(u32 writer, u32 round)
+{
+    std::vector<u8> bytes(version_size);
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        bytes[at] = static_cast<u8>(at < 4   ? writer >> (8 * at)
+                                    : at < 8 ? round >> (8 * (at - 4))
+                                             : writer * 31 + round * 7 + at);
+    return bytes;
+}
+
+bool is_whole(const std::vector<u8>& bytes)
+{
+    if (bytes.size() != version_size)
+        return false;
+    u32 writer = 0, round = 0;
+    for (std::size_t at = 0; at < 4; ++at) {
+        writer |= u32{bytes[at]} << (8 * at);
+        round |= u32{bytes[at + 4]} << (8 * at);
+    }
+    return bytes == version(writer, round);
+}
+
+struct tally {
+    std::atomic<int> refused;
+    std::atomic<int> writers_done;
+};
+
+void write_rounds(u32 writer, int rounds, tally& counts)
+{
+    for (int round = 0; round < rounds; ++round) {
+        if (!file_replace(shared_file, {version(writer, round)}))
+            ++counts.refused;
+    }
+    ++counts.writers_done;
+}
+
+struct reading {
+    int reads = 0;
+    int torn = 0;     // short, empty, missing, or of two versions
+    int changes = 0;  // how often it read another version than the last
+};
+
+reading read_until_done(const tally& counts, int writers)
+{
+    reading seen;
+    std::vector<u8> last;
+    while (counts.writers_done < writers) {
+        const std::vector<u8> bytes = read_bytes(shared_file);
+        ++seen.reads;
+        seen.torn += is_whole(bytes) ? 0 : 1;
+        seen.changes += bytes != last ? 1 : 0;
+        last = bytes;
+    }
+    return seen;
+}
+
+struct many_writers : testing::TestWithParam<std::tuple<int, bool>> {
+    scratch_folder folder;
+};
+
+TEST_P(many_writers, every_read_finds_one_whole_version_and_no_write_is_refused)
+{
+    const auto [writers, in_processes] = GetParam();
+    const int rounds = writes_each();
+    ASSERT_TRUE(file_replace(shared_file, {version(0, 0)}));
+
+    // Shared with the processes, which a fork gives a copy of everything else.
+    auto* const counts =
+        static_cast<tally*>(mmap(nullptr, sizeof(tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(counts, MAP_FAILED);
+    new (counts) tally{};
+
+    std::vector<pid_t> processes;
+    std::vector<std::thread> threads;
+    for (int writer = 1; writer <= writers; ++writer) {
+        if (!in_processes) {
+            threads.emplace_back(write_rounds, writer, rounds, std::ref(*counts));
+        } else if (const pid_t child = fork(); child == 0) {
+            write_rounds(writer, rounds, *counts);
+            _exit(0);
+        } else {
+            processes.push_back(child);
+        }
+    }
+    const reading seen = read_until_done(*counts, writers);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const pid_t child : processes)
+        waitpid(child, nullptr, 0);
+
+    std::printf("%d %s: %d reads, %d torn, %d changes seen; %d of %d writes refused; %zu drafts left\n", writers,
+                in_processes ? "processes" : "threads", seen.reads, seen.torn, seen.changes, counts->refused.load(),
+                writers * rounds, drafts_in(".").size());
+    EXPECT_EQ(seen.torn, 0) << "of " << seen.reads << " reads";
+    EXPECT_GT(seen.changes, 1) << "the reader saw the file change";
+    EXPECT_EQ(counts->refused, 0) << "of " << writers * rounds << " writes";
+    EXPECT_TRUE(is_whole(read_bytes(shared_file)));
+    EXPECT_TRUE(drafts_in(".").empty());
+    munmap(counts, sizeof(tally));
+}
+
+INSTANTIATE_TEST_SUITE_P(writers, many_writers, testing::Combine(testing::Values(2, 4, 8), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_processes" : "_threads");
+                         });
+
+}  // namespace
