@@ -285,19 +285,25 @@ TEST(debugger, the_file_dump_covers_64_kb_from_any_address)
     }
 }
 
+// The error stream says why.
 TEST(debugger, a_file_dump_that_fails_is_not_announced)
 {
     const scratch_folder folder;
     start_test_machine();
-    EXPECT_EQ(answer("\xBF\n\xBF x\n"), "");
+    const auto refusal_of = [](const std::string& lines) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(answer(lines), "") << lines;
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(refusal_of("\xBF\n\xBF x\n"), "");
     EXPECT_FALSE(std::filesystem::exists("DUMPED"));
 
     std::filesystem::create_directory("DUMPED");
-    EXPECT_EQ(answer("\xBF 0\n"), "");
+    EXPECT_EQ(refusal_of("\xBF 0\n"), "cannot write DUMPED: is a folder\n");
 
     std::filesystem::remove("DUMPED");
     std::filesystem::create_symlink("/dev/full", "DUMPED");
-    EXPECT_EQ(answer("\xBF 0\n"), "");
+    EXPECT_EQ(refusal_of("\xBF 0\n"), "cannot write /dev/full: is not a regular file\n");
 }
 
 TEST(debugger, a_file_dump_never_waits_nor_writes_over_the_cartridge)
@@ -313,6 +319,7 @@ TEST(debugger, a_file_dump_never_waits_nor_writes_over_the_cartridge)
     std::filesystem::create_hard_link("game.bin", "DUMPED");
     file_keep(kept_file::cartridge, "game.bin");
     EXPECT_EQ(answer("\xBF 0\n"), "");
+    EXPECT_TRUE(std::filesystem::equivalent("DUMPED", "game.bin")) << "the name was not written over either";
     EXPECT_EQ(read_text("game.bin"), "the cartridge");
     file_keep(kept_file::cartridge, "");
 }
