@@ -81,7 +81,8 @@ int menu_reset_sub_68000_cpu()
 int menu_reset_z80_cpu()
 {
     z80_reset();
-    return set<false, z80_running>();
+    machine_hold_z80();
+    return D_CLOSE;
 }
 
 int menu_z80_interupt_enable()

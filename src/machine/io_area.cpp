@@ -30,11 +30,6 @@ u8 version_byte()
     }
 }
 
-void hold_z80()
-{
-    z80_running = z80_running_saved = false;
-}
-
 void release_z80()
 {
     z80_running = z80_running_saved = true;
@@ -43,7 +38,7 @@ void release_z80()
 
 void reset_z80()
 {
-    hold_z80();
+    machine_hold_z80();
     z80_reset();
 }
 
@@ -63,6 +58,11 @@ bool is_traced_pad_read(u32 address)
 }
 
 }  // namespace
+
+void machine_hold_z80()
+{
+    z80_running = z80_running_saved = false;
+}
 
 u32 bus_main_io_rb(u32 address, const m68k_read_region&)
 {
@@ -95,7 +95,7 @@ void bus_main_io_wb(u32 address, u32 value, const m68k_write_region&)
     } else if (address == port2_data) {
         pad2_latch = value;
     } else if (address == z80_bus_request && value != 0) {
-        hold_z80();
+        machine_hold_z80();
     } else if (address == z80_bus_request) {
         log_trace("z80 ram38 %x\n", z80_ram[z80_irq_address]);
         release_z80();
@@ -113,7 +113,7 @@ void bus_main_io_ww(u32 address, u32 value, const m68k_write_region&)
         pad2_latch = value;
     } else if (address == z80_bus_request && value == bus_request_word) {
         log_trace("z80 stopped\n");
-        hold_z80();
+        machine_hold_z80();
     } else if (address == z80_bus_request && value == 0) {
         log_trace("z80 running\n");
         log_trace("z80 ram38 %x\n", z80_ram[z80_irq_address]);

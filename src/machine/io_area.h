@@ -3,10 +3,14 @@
 
 #include "cpu/m68k/m68k.h"
 
-// The Z80 runs only while the 68000 has released its bus. A write to the bus request or the reset line sets both
-// flags, so that it outlasts the frame's first slice, which shows the Z80 running whatever the flag says.
+// The Z80 runs only while the 68000 has released its bus. A hold or a release sets both flags, so that it outlasts
+// the frame's first slice, which shows the Z80 running whatever the flag says and then puts the flag back: that is
+// the one other place where they are written (machine/schedule.cpp).
 extern bool z80_running;
 extern bool z80_running_saved;
+
+// The bus request, the reset line, a power-on, a new cartridge and the menu's Z80 reset all hold the Z80 this way.
+void machine_hold_z80();
 
 // Withholds the frame's Z80 interrupts. A word release sets it, and only a start from the command line clears it.
 extern bool z80_int_blocked;

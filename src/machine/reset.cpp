@@ -26,7 +26,7 @@ void machine_power_on_reset()
     sram_forget();
     ym2612_status_value = 3;
     z80_bank = z80_bank_bits = 0;
-    z80_running = z80_running_saved = false;
+    machine_hold_z80();
     clear_memories(rom_image, work_ram, z80_ram);
 
     vdp_power_on_reset();

@@ -117,7 +117,7 @@ void machine_start_z80()
 {
     // A Z80 that runs, or is interrupted, before it has been given a program halts at once.
     constexpr u8 halt_opcode = 0x76;
-    z80_running = false;
+    machine_hold_z80();
     z80_ram[0] = z80_ram[z80_irq_address] = halt_opcode;
 
     z80_context z80_boot_context{};
