@@ -72,4 +72,5 @@ u32 m68k_fetch_word(u32 address);
 u32 m68k_read_cycle_total();
 u32 m68k_clear_cycle_total();
 u32 m68k_cycle_total(u32 clear);
+// For a bus handler or a reset routine: ends the running slice after the current instruction. The console never does.
 void m68k_end_slice();
