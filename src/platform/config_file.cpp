@@ -38,6 +38,7 @@ bool is_text(std::span<const u8> bytes)
     return true;
 }
 
+// The library opens its configuration file by name. Without /proc this one fails, and config_open falls back.
 std::string name_of(int descriptor)
 {
     return "/proc/self/fd/" + std::to_string(descriptor);
