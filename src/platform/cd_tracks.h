@@ -19,6 +19,9 @@ struct disc_track {
     sector_range sectors;
 };
 
+// Filled by cd_open_disc, which the kit calls at its start and again when the disc has changed, and emptied by
+// cd_close_disc. Only the machine's thread reads or changes it, through the kit's calls: the player's thread is handed
+// the sectors of a track, never the table, so no lock guards it.
 inline std::vector<disc_track> cd_tracks;  // empty while no disc is known
 
 void cd_read_track_table(CdIo_t* disc);
