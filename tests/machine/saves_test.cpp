@@ -238,6 +238,12 @@ TEST_F(mishap, an_exit_on_another_thread_writes_battery_ram_as_it_was_between_fr
     EXPECT_TRUE(sram_write_copy());
     EXPECT_EQ(read_bytes("game.tbr")[1], 3);
 
+    // No alert can be shown then; the error stream says it.
+    fs::remove("game.tbr");
+    fs::create_directory("game.tbr");
+    EXPECT_EQ(alerts_of([] { EXPECT_FALSE(sram_write_copy()); }), "cannot write game.tbr: is a folder\n");
+    fs::remove("game.tbr");
+
     load("other.bin", make_image());
     fs::remove("game.tbr");
     EXPECT_TRUE(sram_write_copy());

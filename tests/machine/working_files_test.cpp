@@ -7,7 +7,10 @@
 #include "platform/files.h"
 #include "support/machine_test.h"
 
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -134,8 +137,9 @@ TEST_F(working_files, a_file_that_becomes_one_not_to_replace_while_its_draft_is_
         EXPECT_FALSE(file_draft_finish(draft)) << what;
         EXPECT_FALSE(file_draft_close(draft)) << what;
         EXPECT_EQ(identity_of("any.bin"), after) << what;
-        if (after == before)
+        if (after == before) {
             EXPECT_EQ(read_text("any.bin"), "old") << what;
+        }
         EXPECT_THAT(drafts_in("."), testing::IsEmpty()) << what;
         file_keep(kept_file::cartridge, "");
         fs::remove_all("any.bin");
@@ -169,12 +173,24 @@ TEST_F(working_files, a_writer_waits_its_turn_and_gives_way_only_when_it_does_no
     EXPECT_EQ(read_text("any.bin"), "777");
     close(other);
 
+    // A turn that does not come, with signals all through the wait, which cut each pause short.
     const int holder = open("any.bin", O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    struct sigaction interrupting {};
+    interrupting.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &interrupting, nullptr);
+    std::atomic<bool> waited = false;
+    std::thread signalling([&waited, writer = pthread_self()] {
+        for (; !waited; std::this_thread::sleep_for(3ms))
+            pthread_kill(writer, SIGUSR1);
+    });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(alerts_of([] { EXPECT_FALSE(file_replace("any.bin", {std::vector<u8>(3, '8')})); }),
               "cannot write any.bin: another program holds it\n");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    waited = true;
+    signalling.join();
+    std::signal(SIGUSR1, SIG_DFL);
     EXPECT_EQ(read_text("any.bin"), "777");
     EXPECT_THAT(drafts_in("."), testing::IsEmpty());
     close(holder);
