@@ -142,10 +142,14 @@ lock_result lock_in_time(int descriptor)
 
 std::atomic<unsigned> drafts_made;
 
+fs::path folder_of(const fs::path& file)
+{
+    return file.parent_path().empty() ? "." : file.parent_path();
+}
+
 fs::path draft_of(const fs::path& target)
 {
-    const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    const long longest_name = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long longest_name = pathconf(folder_of(target).c_str(), _PC_NAME_MAX);
     const std::size_t room = longest_name > 0 ? static_cast<std::size_t>(longest_name) : usual_longest_name;
     std::string name = target.filename().string();
     const std::size_t around = draft_prefix.size() + longest_draft_tail;
@@ -322,7 +326,7 @@ bool file_draft_finish(file_draft& draft)
     // The draft is the file now, whose writers take their turns on it.
     flock(fileno(draft.stream), LOCK_UN);
     draft.draft.clear();
-    sync_folder(draft.target.parent_path().empty() ? "." : draft.target.parent_path());
+    sync_folder(folder_of(draft.target));
     return true;
 }
 
@@ -346,8 +350,7 @@ bool file_can_replace(const fs::path& path)
         return refuse(path, *cause_of(link_error));
     std::optional<struct stat> old;
     refusal cause = reason_to_keep(*target, old);
-    const fs::path folder = target->parent_path().empty() ? "." : target->parent_path();
-    if (!cause && access(folder.c_str(), W_OK) != 0)
+    if (!cause && access(folder_of(*target).c_str(), W_OK) != 0)
         cause = cause_of(errno);
     return !cause || refuse(*target, *cause);
 }
