@@ -21,6 +21,7 @@ u32 sram_start;
 u32 sram_end;
 std::filesystem::path sram_path;
 bool file_is_unread;  // there is a save that could not be read, and it must not be lost
+constexpr const char* unread_cause = "could not be read at start, and is left as it is";
 
 // The exit that the X library takes when the display goes away runs on a thread of its own, while the main thread may
 // be in the middle of an instruction that writes battery RAM. That exit writes a copy that the main thread takes
@@ -28,6 +29,7 @@ bool file_is_unread;  // there is a save that could not be read, and it must not
 std::mutex copy_lock;
 std::vector<u8> copy;
 std::filesystem::path copy_path;  // empty when there is nothing to write
+bool copy_is_unread;
 
 // The file holds the image from the start to just before the end. Since a word's bytes change places, that can miss
 // bytes that the program uses in the range's first and last word; these follow.
@@ -87,7 +89,8 @@ void sram_load()
 
     const std::lock_guard lock(copy_lock);
     copy.resize(file_size());
-    copy_path = file_is_unread ? std::filesystem::path() : sram_path;
+    copy_path = sram_path;
+    copy_is_unread = file_is_unread;
     refresh_copy();
 }
 
@@ -97,7 +100,11 @@ void sram_save()
         return;
     std::unique_lock lock(copy_lock);
     const auto [range, before, behind] = file_pieces();
-    const bool saved = !file_is_unread && file_replace(sram_path, {range, before, behind});
+    bool saved = false;
+    if (file_is_unread)
+        file_refuse(sram_path, unread_cause);
+    else
+        saved = file_replace(sram_path, {range, before, behind});
     lock.unlock();  // the alert needs the X library, which the other thread may hold
     if (!saved)
         show_alert("Can't save sram file");
@@ -114,7 +121,13 @@ void sram_take_copy()
 bool sram_write_copy()
 {
     const std::lock_guard lock(copy_lock);
-    return copy_path.empty() || file_replace(copy_path, {copy});
+    if (copy_path.empty())
+        return true;
+    if (copy_is_unread) {
+        file_refuse(copy_path, unread_cause);
+        return false;
+    }
+    return file_replace(copy_path, {copy});
 }
 
 void sram_forget()

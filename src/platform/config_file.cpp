@@ -15,7 +15,7 @@ constexpr std::size_t largest_config = 64 * 1024;
 
 // The copy that the library reads and writes under a name of its own.
 int library_copy = -1;
-bool file_is_left_alone;
+const char* left_alone_because;  // what is said of a file that is not written over, or nothing
 
 // The library's reader runs past the end of what is not UTF-8, and so is given only text.
 bool is_text(std::span<const u8> bytes)
@@ -74,21 +74,20 @@ void config_open()
     set_config_data("", 0);
     if (library_copy >= 0)
         close(library_copy);
-    file_is_left_alone = false;
+    left_alone_because = nullptr;
 
     std::optional<std::vector<u8>> bytes = file_read(config_path, largest_config + 1);
     std::error_code error;
-    if (bytes && bytes->size() > largest_config) {
-        std::printf("%s is too large, and is left as it is.\n", config_path);
-        file_is_left_alone = true;
-        bytes.reset();
-    } else if (bytes && !is_text(*bytes)) {
-        std::printf("%s is not text, and is left as it is.\n", config_path);
-        file_is_left_alone = true;
+    if (bytes && bytes->size() > largest_config)
+        left_alone_because = "is too large, and is left as it is";
+    else if (bytes && !is_text(*bytes))
+        left_alone_because = "is not text, and is left as it is";
+    if (left_alone_because != nullptr) {
+        std::printf("%s %s.\n", config_path, left_alone_because);
         bytes.reset();
     } else if (!bytes && std::filesystem::exists(config_path, error)) {
         file_report_failure();
-        file_is_left_alone = true;
+        left_alone_because = "could not be read at start, and is left as it is";
     }
 
     library_copy = memfd_create(config_path, MFD_CLOEXEC);
@@ -107,7 +106,11 @@ void config_open()
 
 void config_save()
 {
-    if (library_copy < 0 || file_is_left_alone)
+    if (left_alone_because != nullptr) {
+        file_refuse(config_path, left_alone_because);
+        return;
+    }
+    if (library_copy < 0)
         return;
     flush_config_file();
     const std::optional<std::vector<u8>> bytes = read_copy();

@@ -2,9 +2,10 @@
 //
 // A file is written as a draft beside it, which takes its name only once it is whole on disk. So whatever happens, the
 // file is either the old one or the new one. Each writer has a draft of its own, so that several, in one Tovi or in
-// several, can write one file at once: they take turns at putting their drafts in its place, and the last stands.
-// Nothing that is not a regular file is opened, so that nothing waits on a pipe or a device, and no file is written
-// over one that the machine is running from. Every write that is refused says on standard error which file and why.
+// several, can write one file at once: each puts a whole draft in its place, and the last stands. Nothing waits on
+// another writer or on another program. Nothing that is not a regular file is opened, so that nothing waits on a pipe
+// or a device, and no file is written over one that the machine is running from. Every write that is refused says on
+// standard error which file and why.
 #pragma once
 
 #include "common/types.h"
@@ -14,6 +15,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // The first bytes of a regular file, up to the limit.
@@ -22,11 +24,14 @@ std::optional<std::vector<u8>> file_read(const std::filesystem::path& path, std:
 // Replaces the file with the pieces, one behind the other.
 bool file_replace(const std::filesystem::path& path, std::initializer_list<std::span<const u8>> pieces);
 
-// A file written as a stream: the logs and the listing.
+// A file written as a stream: the logs and the listing. A write to the stream that fails says so once, also after the
+// draft has taken the file's place.
 struct file_draft {
     std::FILE* stream = nullptr;  // none when the file may not be written
+    int descriptor = -1;          // the stream's
     std::filesystem::path draft;
     std::filesystem::path target;
+    bool placed = false;  // the draft is the file now
 };
 file_draft file_draft_begin(const std::filesystem::path& path);
 // Puts what has been written in the file's place. The stream stays open, and what is written next goes to the file.
@@ -37,7 +42,11 @@ bool file_draft_close(file_draft& draft);
 // Whether the file could be replaced now, as far as can be told without doing it; if not, it is said why.
 bool file_can_replace(const std::filesystem::path& path);
 
-// Removes from the folder the drafts that writers no longer running have left, and no other file.
+// Says on standard error that the file is not written, and why, for a write that the caller refuses itself.
+void file_refuse(const std::filesystem::path& path, const std::string& cause);
+
+// Removes from the folder the drafts that writers no longer running have left, and no other file. Each folder is also
+// swept when a run first writes into it.
 void file_sweep_drafts(const std::filesystem::path& folder);
 
 // The files that the machine runs from, which no file that Tovi writes may replace, under any name or link.

@@ -254,7 +254,15 @@ TEST_F(mishap, a_battery_file_that_could_not_be_read_is_not_overwritten)
 {
     fs::permissions(".", fs::perms::all);
     fs::permissions("game.tbr", fs::perms{0222});
-    EXPECT_EXIT((give_up_root(), sram_load(), sram_save(), _exit(0)), testing::ExitedWithCode(0), "Can't save sram");
+    const auto save_twice = [] {
+        give_up_root();
+        sram_load();
+        sram_save();
+        sram_take_copy();
+        _exit(sram_write_copy() ? 1 : 0);
+    };
+    const std::string refusal = "cannot write game.tbr: could not be read at start, and is left as it is\n";
+    EXPECT_EXIT(save_twice(), testing::ExitedWithCode(0), testing::StrEq(refusal + "Can't save sram file\n" + refusal));
     fs::permissions("game.tbr", fs::perms::owner_all);
     EXPECT_TRUE(saves() == earlier);
 }

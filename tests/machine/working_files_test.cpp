@@ -1,5 +1,6 @@
 // Whatever stands where Tovi writes a file, the write neither waits nor replaces the running cartridge, and what was
 // there stays as it was.
+#include "common/log.h"
 #include "machine/dumps.h"
 #include "machine/log_files.h"
 #include "machine/settings_file.h"
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -159,41 +161,27 @@ TEST_F(working_files, two_writers_of_one_file_each_have_a_draft_and_the_last_sta
     EXPECT_EQ(read_text("any.bin"), "first");
 }
 
-TEST_F(working_files, a_writer_waits_its_turn_and_gives_way_only_when_it_does_not_come)
+TEST_F(working_files, a_write_does_not_wait_for_another_program_that_locks_the_file)
 {
     write_text("any.bin", "old");
-    const int other = open("any.bin", O_RDONLY);  // another writer's turn
-    ASSERT_EQ(flock(other, LOCK_EX), 0);
-    std::thread ending([other] {
-        std::this_thread::sleep_for(300ms);
-        flock(other, LOCK_UN);
-    });
-    EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')}));
-    ending.join();
+    std::array<int, 2> locked{}, told{};
+    ASSERT_EQ(pipe(locked.data()), 0);
+    ASSERT_EQ(pipe(told.data()), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int file = open("any.bin", O_RDONLY);
+        char go = flock(file, LOCK_EX) == 0 ? 'y' : 'n';
+        std::ignore = write(locked[1], &go, 1);
+        std::ignore = read(told[0], &go, 1);
+        _exit(0);
+    }
+    char go = 0;
+    ASSERT_EQ(read(locked[0], &go, 1), 1);
+    ASSERT_EQ(go, 'y');
+    EXPECT_EQ(alerts_of([] { EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')})); }), "");
     EXPECT_EQ(read_text("any.bin"), "777");
-    close(other);
-
-    // A turn that does not come, with signals all through the wait, which cut each pause short.
-    const int holder = open("any.bin", O_RDONLY);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    struct sigaction interrupting {};
-    interrupting.sa_handler = [](int) {};
-    sigaction(SIGUSR1, &interrupting, nullptr);
-    std::atomic<bool> waited = false;
-    std::thread signalling([&waited, writer = pthread_self()] {
-        for (; !waited; std::this_thread::sleep_for(3ms))
-            pthread_kill(writer, SIGUSR1);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(alerts_of([] { EXPECT_FALSE(file_replace("any.bin", {std::vector<u8>(3, '8')})); }),
-              "cannot write any.bin: another program holds it\n");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-    waited = true;
-    signalling.join();
-    std::signal(SIGUSR1, SIG_DFL);
-    EXPECT_EQ(read_text("any.bin"), "777");
-    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
-    close(holder);
+    ASSERT_EQ(write(told[1], &go, 1), 1);
+    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of_their_names)
@@ -202,13 +190,20 @@ TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of
     std::string long_letters;
     while (long_letters.size() < 250)
         long_letters += "\xC3\xA9";  // two bytes each, a character that a cut must not split
-    for (const std::string& name : {long_name, long_letters.substr(0, 250)}) {
+    // A draft keeps 200 bytes of its file's name, or fewer rather than a piece of a character: cut at 200, the last
+    // name would keep the first byte of one.
+    std::string odd_letters = "x";
+    odd_letters.append(long_letters, 0, 248);
+    const std::pair<std::string, std::size_t> names[]{
+        {long_name, 200}, {long_letters.substr(0, 250), 200}, {odd_letters, 199}};
+    for (const auto& [name, kept] : names) {
         file_draft battery = file_draft_begin(name + ".tbr");
         file_draft state = file_draft_begin(name + ".tsn");
         ASSERT_NE(battery.stream, nullptr);
         ASSERT_NE(state.stream, nullptr);
         EXPECT_NE(battery.draft, state.draft);
         EXPECT_LE(battery.draft.filename().string().size(), 255U);
+        EXPECT_TRUE(battery.draft.filename().string().starts_with(".tovi-" + name.substr(0, kept) + ".")) << kept;
         std::fputs("battery", battery.stream);
         std::fputs("state", state.stream);
         EXPECT_TRUE(file_draft_finish(state) && file_draft_close(state));
@@ -240,20 +235,91 @@ TEST_F(working_files, a_link_is_followed_to_the_file_that_it_names_even_one_not_
         EXPECT_EQ(fs::read_symlink("saves/game.tsn"), link);
         fs::remove("saves/game.tsn");
     }
+
+    // The kernel follows a chain of 40 links, and no longer one.
+    for (const int length : {40, 41}) {
+        fs::path next = "end.tbr";
+        for (int link = length; link > 0; --link) {
+            const fs::path place = "chain" + std::to_string(link);
+            fs::create_symlink(next, place);
+            next = place;
+        }
+        const std::string refusal = alerts_of([&] { file_replace(next, {std::vector<u8>(3, '7')}); });
+        EXPECT_EQ(refusal, length == 40 ? "" : "cannot write chain41: Too many levels of symbolic links\n");
+        EXPECT_EQ(read_text("end.tbr"), length == 40 ? "777" : "") << length;
+        for (int link = 1; link <= length; ++link)
+            EXPECT_TRUE(fs::is_symlink("chain" + std::to_string(link)));
+        for (int link = 1; link <= length; ++link)
+            fs::remove("chain" + std::to_string(link));
+        fs::remove("end.tbr");
+    }
+}
+
+// In a folder where anyone may add a file but only its owner remove it, as in /tmp, another user's link could aim a
+// write at any of the player's files.
+TEST_F(working_files, a_link_that_another_user_made_in_a_shared_folder_is_not_followed)
+{
+    constexpr uid_t nobody = 65534;
+    struct folder_case {
+        const char* what;
+        fs::perms mode;
+        bool folder_of_the_other;
+        bool link_of_the_other;
+        bool followed;
+    };
+    const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+    const folder_case cases[]{
+        {"another's link in a shared folder", shared, false, true, false},
+        {"one's own link in a shared folder", shared, false, false, true},
+        {"another's link in a shared folder of his", shared, true, true, true},
+        {"another's link in one's own folder", fs::perms::owner_all, false, true, true},
+        {"another's link where all may write, but not sticky", fs::perms::all, false, true, true},
+    };
+    fs::create_directory("victim");
+    for (const folder_case& folder : cases) {
+        write_text("victim/notes.txt", "notes");
+        fs::create_directory("shared");
+        fs::create_symlink("../victim/notes.txt", "shared/game.tbr");
+        if ((folder.link_of_the_other && lchown("shared/game.tbr", nobody, nobody) != 0) ||
+            (folder.folder_of_the_other && chown("shared", nobody, nobody) != 0))
+            GTEST_SKIP() << "only root can give a file to another user";
+        fs::permissions("shared", folder.mode);
+
+        const std::string refusal = alerts_of([] { file_replace("shared/game.tbr", {std::vector<u8>(3, '7')}); });
+        EXPECT_EQ(read_text("victim/notes.txt"), folder.followed ? "777" : "notes") << folder.what;
+        EXPECT_EQ(refusal, folder.followed
+                               ? ""
+                               : "cannot write shared/game.tbr: is a link that another user made in a shared folder\n")
+            << folder.what;
+        EXPECT_TRUE(fs::is_symlink("shared/game.tbr")) << folder.what;
+        EXPECT_THAT(drafts_in("shared"), testing::IsEmpty()) << folder.what;
+        fs::remove_all("shared");
+    }
 }
 
 TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
 {
-    // Left by killed runs, of this version and of an earlier one.
-    write_text(".tovi-game.tbr.4242-0.new", "killed");
+    // Left by killed runs: by one killed as it wrote, and in the forms of this version and of two earlier ones.
+    if (const pid_t killed = fork(); killed == 0) {
+        file_draft draft = file_draft_begin("game.tbr");
+        std::fputs("half", draft.stream);
+        std::fflush(draft.stream);
+        raise(SIGKILL);
+    } else {
+        waitpid(killed, nullptr, 0);
+    }
+    ASSERT_EQ(drafts_in(".").size(), 1U);
+    write_text(".tovi-game.tsn.4242-0.new", "killed");
     write_text(".tovi-tovi.ini.new", "killed");
     fs::permissions(".tovi-tovi.ini.new", fs::perms::owner_read);
+    write_text(".tovi-4242.new", "killed");
     // Not drafts, or not files.
     write_text("target", "kept");
-    fs::create_symlink("target", ".tovi-link.new");
-    mkfifo(".tovi-pipe.new", 0666);
-    fs::create_directory(".tovi-folder.new");
+    fs::create_symlink("target", ".tovi-link.bin.4242-1.new");
+    mkfifo(".tovi-pipe.bin.4242-2.new", 0666);
+    fs::create_directory(".tovi-folder.bin.4242-3.new");
     write_text(".tovi-notes.txt", "kept");
+    write_text(".tovi-notes.new", "kept");
     write_text("game.new", "kept");
 
     // A live writer in another process, which holds its draft until it is told to finish.
@@ -278,15 +344,20 @@ TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
     for (const fs::directory_entry& entry : fs::directory_iterator("."))
         left.push_back(entry.path().filename().string());
     std::ranges::sort(left);
-    std::vector<std::string> expected{".tovi-folder.new", ".tovi-link.new", ".tovi-notes.txt",
-                                      ".tovi-pipe.new",   "game.new",       "target"};
+    std::vector<std::string> expected{".tovi-folder.bin.4242-3.new",
+                                      ".tovi-link.bin.4242-1.new",
+                                      ".tovi-notes.new",
+                                      ".tovi-notes.txt",
+                                      ".tovi-pipe.bin.4242-2.new",
+                                      "game.new",
+                                      "target"};
     for (const std::string& draft : before) {
         if (draft.starts_with(".tovi-live.bin."))
             expected.push_back(draft);
     }
     std::ranges::sort(expected);
     EXPECT_EQ(left, expected);
-    EXPECT_EQ(expected.size(), 7U) << "the live writer's draft";
+    EXPECT_EQ(expected.size(), 8U) << "the live writer's draft";
 
     ASSERT_EQ(write(told[1], &go, 1), 1);
     int status = -1;
@@ -296,20 +367,51 @@ TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
     EXPECT_EQ(read_text("target"), "kept");
 }
 
+TEST_F(working_files, a_log_that_a_full_disk_stops_says_so_once)
+{
+    const auto fill_the_log = [] {
+        const rlimit limit{4096, 4096};  // a write beyond it fails, as on a full disk
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (!log_open_files())
+            _exit(1);
+        for (int line = 0; line < 1000; ++line)
+            log_write(scd_log_file, "main cpu- write into gatearray  gatenum = %x gatedata = %x\n", line, line);
+        log_close_files();
+        _exit(0);
+    };
+    EXPECT_EXIT(fill_the_log(), testing::ExitedWithCode(0),
+                testing::StrEq("cannot write segacd.log: File too large\n"));
+    EXPECT_EQ(fs::file_size("segacd.log"), 4096U);
+}
+
 TEST_F(working_files, a_configuration_that_the_library_cannot_take_is_left_as_it_is)
 {
-    const std::pair<std::string, const char*> cases[]{
-        {"[joystick]\njoytype = \x9d\n", "tovi.cfg is not text, and is left as it is.\n"},
-        {std::string("[joystick]\0\n", 12), "tovi.cfg is not text, and is left as it is.\n"},
-        {"[button]\nOK = \xC3", "tovi.cfg is not text, and is left as it is.\n"},
-        {std::string(64 * 1024 + 1, '#'), "tovi.cfg is too large, and is left as it is.\n"},
-        {"[button]\nOK = D'accord \xC3\xA9t\xC3\xA9\n", ""},
+    struct left_alone {
+        std::string text;
+        const char* complaint;  // at start
+        const char* cause;      // when it is not written
     };
-    for (const auto& [text, complaint] : cases) {
+    const left_alone cases[]{
+        {"[joystick]\njoytype = \x9d\n", "tovi.cfg is not text, and is left as it is.\n", "is not text"},
+        {std::string("[joystick]\0\n", 12), "tovi.cfg is not text, and is left as it is.\n", "is not text"},
+        {"[button]\nOK = \xC3", "tovi.cfg is not text, and is left as it is.\n", "is not text"},
+        {std::string(64 * 1024 + 1, '#'), "tovi.cfg is too large, and is left as it is.\n", "is too large"},
+        {"[button]\nOK = D'accord \xC3\xA9t\xC3\xA9\n", "", nullptr},
+    };
+    for (const auto& [text, complaint, cause] : cases) {
         write_text("tovi.cfg", text);
         EXPECT_EQ(printed_by(config_open), complaint);
         set_config_string("joystick", "joytype", "NONE");
-        EXPECT_EQ(printed_by(config_save), "");
-        EXPECT_EQ(read_text("tovi.cfg") == text, *complaint != '\0') << complaint;
+        EXPECT_EQ(alerts_of([] { EXPECT_EQ(printed_by(config_save), ""); }),
+                  cause == nullptr ? "" : "cannot write tovi.cfg: " + std::string(cause) + ", and is left as it is\n");
+        EXPECT_EQ(read_text("tovi.cfg") == text, cause != nullptr) << complaint;
     }
+
+    fs::remove("tovi.cfg");
+    fs::create_directory("tovi.cfg");
+    EXPECT_EQ(printed_by(config_open), "cannot open file.\n");
+    EXPECT_EQ(alerts_of([] { EXPECT_EQ(printed_by(config_save), ""); }),
+              "cannot write tovi.cfg: could not be read at start, and is left as it is\n");
+    EXPECT_TRUE(fs::is_directory("tovi.cfg"));
 }
