@@ -113,7 +113,7 @@ TEST_F(program, odd_files_where_it_writes_neither_hang_it_nor_cost_the_battery)
     {
         running_program tovi({"demo.bin"});
         ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
-        tovi.tap("F11");
+        ASSERT_TRUE(tovi.hold_until("F11", [] { return fs::exists("mainram.bin"); }));
         tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
         EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
         EXPECT_EQ(flights_in("demo.tbr"), 1);
@@ -195,35 +195,51 @@ TEST_F(program, several_started_and_quit_together_in_one_folder_all_play_and_kee
     }
 }
 
-TEST_F(program, the_drafts_that_killed_runs_left_are_swept_at_start)
+// Where the cartridge is and where it writes, beside a linked save's target too; and none but drafts.
+TEST_F(program, the_drafts_that_killed_runs_left_are_swept_where_it_starts_and_writes)
 {
-    fs::create_directory("games");
+    for (const char* folder : {"games", "store"})
+        fs::create_directory(folder);
     fs::copy_file("demo.bin", "games/demo.bin");
-    for (const char* draft :
-         {".tovi-tovi.ini.4242-0.new", "games/.tovi-demo.tbr.4242-1.new", "games/.tovi-demo.tbr.new"})
+    fs::create_symlink("../store/demo.tbr", "games/demo.tbr");
+    for (const char* draft : {".tovi-tovi.ini.4242-0.new", "games/.tovi-demo.tbr.4242-1.new",
+                              "games/.tovi-demo.tbr.new", "store/.tovi-demo.tbr.4242-2.new"})
         write_text(draft, "killed");
-    write_text("games/.tovi-notes.txt", "kept");
+    for (const char* kept : {"games/.tovi-notes.txt", "games/.tovi-notes.new"})
+        write_text(kept, "kept");
+
     running_program tovi({"games/demo.bin"});
     ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
     EXPECT_THAT(drafts_in("."), testing::IsEmpty());
-    EXPECT_THAT(drafts_in("games"), testing::ElementsAre(".tovi-notes.txt"));
+    EXPECT_THAT(drafts_in("games"), testing::UnorderedElementsAre(".tovi-notes.txt", ".tovi-notes.new"));
     tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
     EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
+    EXPECT_THAT(drafts_in("store"), testing::IsEmpty());
+    EXPECT_EQ(flights_in("store/demo.tbr"), 1);
+    EXPECT_TRUE(fs::is_symlink("games/demo.tbr"));
 }
 
-// Some network and FUSE file systems cannot lock: there each write still goes ahead, and leaves no draft.
-TEST_F(program, it_plays_and_saves_where_files_cannot_be_locked)
+// Some network and FUSE file systems cannot lock, and network file systems lock byte ranges in place of whole files.
+// There too each write goes ahead and leaves no draft.
+TEST_F(program, it_plays_and_saves_where_files_lock_otherwise_or_not_at_all)
 {
-    write_text(".tovi-tovi.ini.4242-0.new", "killed");
-    for (int flight = 1; flight <= 2; ++flight) {
-        running_program tovi({"demo.bin"}, {"LD_PRELOAD=" TOVI_NO_LOCKS});
-        ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << tovi.errors();
-        tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
-        EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
-        EXPECT_EQ(flights_in("demo.tbr"), flight);
-        EXPECT_EQ(read_bytes("tovi.ini"), std::vector<u8>(10));
-        // A draft that cannot be locked might be a live writer's, and so it is left alone.
-        EXPECT_THAT(drafts_in("."), testing::ElementsAre(".tovi-tovi.ini.4242-0.new"));
+    const std::pair<const char*, bool> file_systems[]{{TOVI_NO_LOCKS, false}, {TOVI_RANGE_LOCKS, true}};
+    for (const auto& [preload, sweeps] : file_systems) {
+        write_text(".tovi-tovi.ini.4242-0.new", "killed");
+        for (int flight = 1; flight <= 2; ++flight) {
+            running_program tovi({"demo.bin"}, {std::string("LD_PRELOAD=") + preload});
+            ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << preload << tovi.errors();
+            tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+            EXPECT_EQ(tovi.exit_status(), 0) << preload << tovi.errors();
+            EXPECT_EQ(flights_in("demo.tbr"), flight) << preload;
+            EXPECT_EQ(read_bytes("tovi.ini"), std::vector<u8>(10)) << preload;
+            // A draft that cannot be locked might be a live writer's, and so it is left alone.
+            EXPECT_EQ(drafts_in("."),
+                      sweeps ? std::vector<std::string>{} : std::vector<std::string>{".tovi-tovi.ini.4242-0.new"})
+                << preload;
+        }
+        fs::remove("demo.tbr");
+        fs::remove(".tovi-tovi.ini.4242-0.new");
     }
 }
 

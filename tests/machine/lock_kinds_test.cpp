@@ -1,0 +1,109 @@
+// Where a lock is slow to be taken, or where locks are byte-range locks, as network file systems carry flock out,
+// writers in processes of their own still put every file in its place, and a sweep takes what killed writers left and
+// nothing else.
+#include "support/scratch.h"
+
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <gmock/gmock.h>
+
+using testing::Each;
+using testing::IsEmpty;
+
+namespace {
+
+FILE* start_writer(const char* preload, const std::string& arguments, const char* mode)
+{
+    return popen(("LD_PRELOAD=" + std::string(preload) + " " TOVI_WRITER " " + arguments).c_str(), mode);
+}
+
+// What the writer printed, once it has ended.
+std::string run_writer(const char* preload, const std::string& arguments)
+{
+    FILE* const output = start_writer(preload, arguments, "r");
+    std::string text;
+    for (int letter = 0; (letter = std::fgetc(output)) != EOF;)
+        text += static_cast<char>(letter);
+    pclose(output);
+    return text;
+}
+
+// A writer that holds a draft until it is killed.
+struct held_draft {
+    FILE* output;
+    pid_t writer;
+
+    void kill_writer() const
+    {
+        if (writer > 0)
+            kill(writer, SIGKILL);
+        pclose(output);
+    }
+};
+
+held_draft hold(const char* preload, const std::string& file)
+{
+    FILE* const output = start_writer(preload, "hold " + file, "r");
+    std::array<char, 32> line{};
+    return {output, std::fgets(line.data(), line.size(), output) != nullptr ? std::atoi(line.data()) : 0};
+}
+
+// Two writers replace one file 300 times each while another process sweeps the folder every few milliseconds. Each
+// writer says how many of its writes were refused.
+std::vector<std::string> write_while_sweeping(const char* writers_preload, const char* sweeper_preload)
+{
+    FILE* const sweeper = start_writer(sweeper_preload, "sweep .", "w");
+    std::vector<std::future<std::string>> writers;
+    for (int writer = 0; writer < 2; ++writer)
+        writers.push_back(std::async(std::launch::async, run_writer, writers_preload, "replace shared.bin 300"));
+    std::vector<std::string> reports;
+    for (std::future<std::string>& writer : writers)
+        reports.push_back(writer.get());
+    pclose(sweeper);  // which ends its input
+    return reports;
+}
+
+struct lock_kinds : testing::Test {
+    scratch_folder folder;
+};
+
+TEST_F(lock_kinds, a_sweep_that_takes_a_draft_before_its_writer_holds_it_costs_no_write)
+{
+    EXPECT_THAT(write_while_sweeping(TOVI_SLOW_LOCK, ""), Each(std::string("0 refused\n")));
+    EXPECT_THAT(drafts_in("."), IsEmpty());
+    EXPECT_EQ(std::filesystem::file_size("shared.bin"), 4096U);
+}
+
+TEST_F(lock_kinds, where_locks_are_byte_ranges_writers_and_a_sweeper_lose_no_write)
+{
+    EXPECT_THAT(write_while_sweeping(TOVI_RANGE_LOCKS, TOVI_RANGE_LOCKS), Each(std::string("0 refused\n")));
+    EXPECT_THAT(drafts_in("."), IsEmpty());
+}
+
+TEST_F(lock_kinds, where_locks_are_byte_ranges_the_sweep_takes_the_drafts_of_killed_writers_and_no_live_one)
+{
+    // Each writer sweeps the folder before it first writes there, and leaves the drafts of those that still run.
+    std::vector<held_draft> writers;
+    for (int writer = 0; writer < 20; ++writer)
+        writers.push_back(hold(TOVI_RANGE_LOCKS, "game.tbr"));
+    ASSERT_EQ(drafts_in(".").size(), 20U);
+    for (const held_draft& writer : writers)
+        writer.kill_writer();
+    ASSERT_EQ(drafts_in(".").size(), 20U);
+
+    const held_draft live = hold(TOVI_RANGE_LOCKS, "live.tbr");
+    const std::vector<std::string> live_draft = drafts_in(".");
+    ASSERT_EQ(live_draft.size(), 1U) << "the live writer swept the killed ones as it began";
+    // The second also sweeps while it holds its own draft.
+    EXPECT_EQ(run_writer(TOVI_RANGE_LOCKS, "replace game.tbr 1"), "0 refused\n");
+    EXPECT_EQ(run_writer(TOVI_RANGE_LOCKS, "sweep-own own.tbr"), "written\n");
+    EXPECT_EQ(read_text("own.tbr"), "own");
+    EXPECT_EQ(drafts_in("."), live_draft);
+
+    live.kill_writer();
+    EXPECT_EQ(run_writer(TOVI_RANGE_LOCKS, "replace game.tbr 1"), "0 refused\n");
+    EXPECT_THAT(drafts_in("."), IsEmpty());
+}
+
+}  // namespace
