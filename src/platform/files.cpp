@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,7 +47,7 @@ std::string cause_of(int error)
 struct identity {
     dev_t device;
     ino_t inode;
-    bool operator==(const identity&) const = default;
+    auto operator<=>(const identity&) const = default;
 };
 
 identity identity_of(const struct stat& status)
@@ -235,7 +236,7 @@ int make_draft(const fs::path& target, fs::path& draft, refusal& cause)
 
 // The folders that this run has swept.
 std::mutex swept_mutex;
-std::vector<identity> swept_folders;
+std::set<identity> swept_folders;
 
 // Whether the run is sweeping the folder for the first time.
 bool mark_swept(const fs::path& folder)
@@ -244,10 +245,7 @@ bool mark_swept(const fs::path& folder)
     if (stat(folder.c_str(), &status) != 0)
         return false;
     const std::lock_guard lock(swept_mutex);
-    if (std::ranges::find(swept_folders, identity_of(status)) != swept_folders.end())
-        return false;
-    swept_folders.push_back(identity_of(status));
-    return true;
+    return swept_folders.insert(identity_of(status)).second;
 }
 
 // A draft whose writer lives is held. A shared lock is enough to tell, and is all that some file systems give on a
