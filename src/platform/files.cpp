@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -47,7 +48,11 @@ std::string cause_of(int error)
 struct identity {
     dev_t device;
     ino_t inode;
-    auto operator<=>(const identity&) const = default;
+    bool operator==(const identity&) const = default;
+    bool operator<(const identity& other) const
+    {
+        return std::tie(device, inode) < std::tie(other.device, other.inode);
+    }
 };
 
 identity identity_of(const struct stat& status)
