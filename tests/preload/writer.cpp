@@ -13,6 +13,21 @@
 #include <string_view>
 #include <unistd.h>
 
+namespace {
+
+// A draft that holds the text, on disk and not yet in the file's place; none when the file may not be written.
+file_draft draft_holding(const std::filesystem::path& file, const char* text)
+{
+    file_draft draft = file_draft_begin(file);
+    if (draft.stream != nullptr) {
+        std::fputs(text, draft.stream);
+        std::fflush(draft.stream);
+    }
+    return draft;
+}
+
+}  // namespace
+
 int main(int count, char** words)
 {
     if (count < 3)
@@ -30,11 +45,9 @@ int main(int count, char** words)
         return 0;
     }
     if (command == "hold") {
-        file_draft draft = file_draft_begin(file);
-        if (draft.stream == nullptr)
+        const file_draft held = draft_holding(file, "half");  // until the process is killed
+        if (held.stream == nullptr)
             return 1;
-        std::fputs("half", draft.stream);
-        std::fflush(draft.stream);
         std::printf("%d\n", getpid());
         std::fflush(stdout);
         pause();
@@ -46,10 +59,9 @@ int main(int count, char** words)
         return 0;
     }
     if (command == "sweep-own") {
-        file_draft draft = file_draft_begin(file);
+        file_draft draft = draft_holding(file, "own");
         if (draft.stream == nullptr)
             return 1;
-        std::fputs("own", draft.stream);
         file_sweep_drafts(file.parent_path());
         const bool written = file_draft_finish(draft);
         std::puts(file_draft_close(draft) && written ? "written" : "refused");
