@@ -4,8 +4,8 @@
 // file is either the old one or the new one. Each writer has a draft of its own, so that several, in one Tovi or in
 // several, can write one file at once: each puts a whole draft in its place, and the last stands. Nothing waits on
 // another writer or on another program. Nothing that is not a regular file is opened, so that nothing waits on a pipe
-// or a device, and no file is written over one that the machine is running from. Every write that is refused says on
-// standard error which file and why.
+// or a device, and no file is written over one that the machine is running from. A draft can be read by its writer
+// alone until it takes the file's place. Every write that is refused says on standard error which file and why.
 #pragma once
 
 #include "common/types.h"
@@ -29,9 +29,11 @@ bool file_replace(const std::filesystem::path& path, std::initializer_list<std::
 struct file_draft {
     std::FILE* stream = nullptr;  // none when the file may not be written
     int descriptor = -1;          // the stream's
-    std::filesystem::path draft;
-    std::filesystem::path target;
-    bool placed = false;  // the draft is the file now
+    int folder = -1;              // the file's folder, held from the check to the rename, whatever is moved meanwhile
+    std::string name;             // the file's, in its folder
+    std::string draft;            // the draft's, in the same folder
+    std::string shown;            // the file as it was asked for, and where links led, for a refusal
+    bool placed = false;          // the draft is the file now
 };
 file_draft file_draft_begin(const std::filesystem::path& path);
 // Puts what has been written in the file's place. The stream stays open, and what is written next goes to the file.

@@ -303,7 +303,7 @@ TEST(debugger, a_file_dump_that_fails_is_not_announced)
 
     std::filesystem::remove("DUMPED");
     std::filesystem::create_symlink("/dev/full", "DUMPED");
-    EXPECT_EQ(refusal_of("\xBF 0\n"), "cannot write /dev/full: is not a regular file\n");
+    EXPECT_EQ(refusal_of("\xBF 0\n"), "cannot write DUMPED, linked to /dev/full: is not a regular file\n");
 }
 
 TEST(debugger, a_file_dump_never_waits_nor_writes_over_the_cartridge)

@@ -202,16 +202,17 @@ TEST_F(program, the_drafts_that_killed_runs_left_are_swept_where_it_starts_and_w
         fs::create_directory(folder);
     fs::copy_file("demo.bin", "games/demo.bin");
     fs::create_symlink("../store/demo.tbr", "games/demo.tbr");
-    for (const char* draft : {".tovi-tovi.ini.4242-0.new", "games/.tovi-demo.tbr.4242-1.new",
-                              "games/.tovi-demo.tbr.new", "store/.tovi-demo.tbr.4242-2.new"})
+    for (const char* draft :
+         {".tovi-tovi.ini.4242-0.new", "games/.tovi-demo.tbr.4242-1.new", "store/.tovi-demo.tbr.4242-2.new"})
         write_text(draft, "killed");
-    for (const char* kept : {"games/.tovi-notes.txt", "games/.tovi-notes.new"})
+    for (const char* kept : {"games/.tovi-notes.txt", "games/.tovi-notes.new", "games/.tovi-demo.tbr.new"})
         write_text(kept, "kept");
 
     running_program tovi({"games/demo.bin"});
     ASSERT_TRUE(tovi.wait_for_picture(shows_demo));
     EXPECT_THAT(drafts_in("."), testing::IsEmpty());
-    EXPECT_THAT(drafts_in("games"), testing::UnorderedElementsAre(".tovi-notes.txt", ".tovi-notes.new"));
+    EXPECT_THAT(drafts_in("games"),
+                testing::UnorderedElementsAre(".tovi-notes.txt", ".tovi-notes.new", ".tovi-demo.tbr.new"));
     tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
     EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
     EXPECT_THAT(drafts_in("store"), testing::IsEmpty());

@@ -25,30 +25,31 @@ namespace {
 struct odd_place {
     const char* what;
     void (*make)(const fs::path& place);
-    const char* cause;  // as the refusal says it
+    const char* cause;   // as the refusal says it
+    const char* led_to;  // where a link led, which the refusal names too
 };
 
 const odd_place odd_places[]{
-    {"a pipe", [](const fs::path& place) { mkfifo(place.c_str(), 0666); }, "is not a regular file"},
-    {"a folder", [](const fs::path& place) { fs::create_directory(place); }, "is a folder"},
+    {"a pipe", [](const fs::path& place) { mkfifo(place.c_str(), 0666); }, "is not a regular file", nullptr},
+    {"a folder", [](const fs::path& place) { fs::create_directory(place); }, "is a folder", nullptr},
     {"a socket",
      [](const fs::path& place) {
          sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
          place.string().copy(address.sun_path, sizeof address.sun_path - 1);
          bind(socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<const sockaddr*>(&address), sizeof address);
      },
-     "is not a regular file"},
+     "is not a regular file", nullptr},
     // A device is left out: a fault here would replace it, and root may.
     {"a link to a pipe",
      [](const fs::path& place) {
          mkfifo("elsewhere", 0666);
          fs::create_symlink("elsewhere", place);
      },
-     "is not a regular file"},
+     "is not a regular file", "elsewhere"},
     {"a link to the cartridge", [](const fs::path& place) { fs::create_symlink("game.bin", place); },
-     "is the running cartridge"},
+     "is the running cartridge", "game.bin"},
     {"the cartridge under a second name", [](const fs::path& place) { fs::create_hard_link("game.bin", place); },
-     "is the running cartridge"},
+     "is the running cartridge", nullptr},
 };
 
 // Each says whether it wrote. What comes before is done before the odd place is made, so that the write itself meets
@@ -75,9 +76,10 @@ std::pair<fs::file_type, ino_t> identity_of(const fs::path& place)
     return {fs::symlink_status(place).type(), status.st_ino};
 }
 
-std::string refusal_of(const std::string& cause)
+std::string refusal_of(const char* file, const odd_place& place)
 {
-    return "cannot write [^ ]*: " + cause + "\n";
+    return "cannot write " + std::string(file) +
+           (place.led_to != nullptr ? std::string(", linked to ") + place.led_to : "") + ": " + place.cause + "\n";
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ TEST_F(working_files, a_file_that_is_no_regular_file_or_is_the_cartridge_is_not_
             const auto before = identity_of(writer.file);
             // A write that waits is ended by the alarm.
             EXPECT_EXIT((alarm(10), std::exit(writer.write() ? 1 : 0)), testing::ExitedWithCode(0),
-                        refusal_of(place.cause))
+                        testing::HasSubstr(refusal_of(writer.file, place)))
                 << writer.file << " on " << place.what;
             EXPECT_EQ(identity_of(writer.file), before) << writer.file << " on " << place.what;
             EXPECT_EQ(read_bytes("game.bin"), cartridge) << writer.file << " on " << place.what;
@@ -151,7 +153,7 @@ TEST_F(working_files, two_writers_of_one_file_each_have_a_draft_and_the_last_sta
     std::fputs("first", first.stream);
     EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')}));
     EXPECT_EQ(read_text("any.bin"), "777");
-    EXPECT_EQ(drafts_in("."), std::vector{first.draft.string()});
+    EXPECT_EQ(drafts_in("."), std::vector{first.draft});
     EXPECT_TRUE(file_draft_finish(first));
     EXPECT_TRUE(file_draft_close(first));
     EXPECT_EQ(read_text("any.bin"), "first");
@@ -186,20 +188,26 @@ TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of
     std::string long_letters;
     while (long_letters.size() < 250)
         long_letters += "\xC3\xA9";  // two bytes each, a character that a cut must not split
-    // A draft keeps 200 bytes of its file's name, or fewer rather than a piece of a character: cut at 200, the last
-    // name would keep the first byte of one.
+    // A draft keeps 200 bytes of its file's name, or fewer rather than a piece of a character: cut at 200, the third
+    // name would keep the first byte of one. Names of bytes that are no text are cut at 200.
     std::string odd_letters = "x";
     odd_letters.append(long_letters, 0, 248);
     const std::pair<std::string, std::size_t> names[]{
-        {long_name, 200}, {long_letters.substr(0, 250), 200}, {odd_letters, 199}};
+        {long_name, 200},
+        {long_letters.substr(0, 250), 200},
+        {odd_letters, 199},
+        {std::string(201, '\xA9'), 200},
+        {std::string(240, '\x80'), 200},
+        {'\xC3' + std::string(230, '\xA9'), 200},
+    };
     for (const auto& [name, kept] : names) {
         file_draft battery = file_draft_begin(name + ".tbr");
         file_draft state = file_draft_begin(name + ".tsn");
         ASSERT_NE(battery.stream, nullptr);
         ASSERT_NE(state.stream, nullptr);
         EXPECT_NE(battery.draft, state.draft);
-        EXPECT_LE(battery.draft.filename().string().size(), 255U);
-        EXPECT_TRUE(battery.draft.filename().string().starts_with(".tovi-" + name.substr(0, kept) + ".")) << kept;
+        EXPECT_LE(battery.draft.size(), 255U);
+        EXPECT_TRUE(battery.draft.starts_with(".tovi-" + name.substr(0, kept) + ".")) << kept;
         std::fputs("battery", battery.stream);
         std::fputs("state", state.stream);
         EXPECT_TRUE(file_draft_finish(state) && file_draft_close(state));
@@ -216,14 +224,21 @@ TEST_F(working_files, a_link_is_followed_to_the_file_that_it_names_even_one_not_
     fs::create_directory("shared");
     fs::create_symlink("../shared/game.tbr", "saves/game.tbr");
     fs::create_symlink("saves/game.tbr", "game.tbr");
+    fs::create_symlink("saves", "via");
     EXPECT_TRUE(file_replace("game.tbr", {std::vector<u8>(3, '7')}));
     EXPECT_TRUE(fs::is_symlink("game.tbr") && fs::is_symlink("saves/game.tbr"));
     EXPECT_EQ(read_text("shared/game.tbr"), "777");
+    // A link to a folder on the way, and a way back out of the folder that it names.
+    EXPECT_TRUE(file_replace("via/game.tbr", {std::vector<u8>(3, '8')}));
+    EXPECT_EQ(read_text("shared/game.tbr"), "888");
     EXPECT_THAT(drafts_in("shared"), testing::IsEmpty());
 
+    // A refusal names the file asked for, and where the links led.
     const std::pair<const char*, const char*> refused[]{
-        {"../nowhere/game.tsn", "cannot write saves/../nowhere/game.tsn: No such file or directory\n"},
+        {"../nowhere/game.tsn",
+         "cannot write saves/game.tsn, linked to saves/../nowhere/game.tsn: No such file or directory\n"},
         {"game.tsn", "cannot write saves/game.tsn: Too many levels of symbolic links\n"},
+        {"../shared", "cannot write saves/game.tsn, linked to saves/../shared: is a folder\n"},
     };
     for (const auto& [link, refusal] : refused) {
         fs::create_symlink(link, "saves/game.tsn");
@@ -241,7 +256,7 @@ TEST_F(working_files, a_link_is_followed_to_the_file_that_it_names_even_one_not_
             next = place;
         }
         const std::string refusal = alerts_of([&] { file_replace(next, {std::vector<u8>(3, '7')}); });
-        EXPECT_EQ(refusal, length == 40 ? "" : "cannot write chain41: Too many levels of symbolic links\n");
+        EXPECT_EQ(refusal, length == 40 ? "" : "cannot write chain1: Too many levels of symbolic links\n");
         EXPECT_EQ(read_text("end.tbr"), length == 40 ? "777" : "") << length;
         for (int link = 1; link <= length; ++link)
             EXPECT_TRUE(fs::is_symlink("chain" + std::to_string(link)));
@@ -295,28 +310,27 @@ TEST_F(working_files, a_link_that_another_user_made_in_a_shared_folder_is_not_fo
 
 TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
 {
-    // Left by killed runs: by one killed as it wrote, and in the forms of this version and of two earlier ones.
-    if (const pid_t killed = fork(); killed == 0) {
-        file_draft draft = file_draft_begin("game.tbr");
-        std::fputs("half", draft.stream);
-        std::fflush(draft.stream);
-        raise(SIGKILL);
-    } else {
-        waitpid(killed, nullptr, 0);
+    // Left by runs killed as they wrote, also of files whose names are not text, and by one of this version.
+    for (const std::string& file : {std::string("game.tbr"), std::string(201, '\xA9') + ".tbr",
+                                    std::string(240, '\x80') + ".bin", '\xC3' + std::string(230, '\xA9')}) {
+        if (const pid_t killed = fork(); killed == 0) {
+            file_draft draft = file_draft_begin(file);
+            std::fputs("half", draft.stream);
+            std::fflush(draft.stream);
+            raise(SIGKILL);
+        } else {
+            waitpid(killed, nullptr, 0);
+        }
     }
-    ASSERT_EQ(drafts_in(".").size(), 1U);
+    ASSERT_EQ(drafts_in(".").size(), 4U);
     write_text(".tovi-game.tsn.4242-0.new", "killed");
-    write_text(".tovi-tovi.ini.new", "killed");
-    fs::permissions(".tovi-tovi.ini.new", fs::perms::owner_read);
-    write_text(".tovi-4242.new", "killed");
-    // Not drafts, or not files.
+    // Not drafts, or not files: the forms of earlier versions were never held, so none could be told from a player's.
     write_text("target", "kept");
     fs::create_symlink("target", ".tovi-link.bin.4242-1.new");
     mkfifo(".tovi-pipe.bin.4242-2.new", 0666);
     fs::create_directory(".tovi-folder.bin.4242-3.new");
-    write_text(".tovi-notes.txt", "kept");
-    write_text(".tovi-notes.new", "kept");
-    write_text("game.new", "kept");
+    for (const char* kept : {".tovi-notes.txt", ".tovi-notes.new", ".tovi-12.new", ".tovi-notes.bin.new", "game.new"})
+        write_text(kept, "kept");
 
     // A live writer in another process, which holds its draft until it is told to finish.
     std::array<int, 2> started{}, told{};
@@ -340,8 +354,10 @@ TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
     for (const fs::directory_entry& entry : fs::directory_iterator("."))
         left.push_back(entry.path().filename().string());
     std::ranges::sort(left);
-    std::vector<std::string> expected{".tovi-folder.bin.4242-3.new",
+    std::vector<std::string> expected{".tovi-12.new",
+                                      ".tovi-folder.bin.4242-3.new",
                                       ".tovi-link.bin.4242-1.new",
+                                      ".tovi-notes.bin.new",
                                       ".tovi-notes.new",
                                       ".tovi-notes.txt",
                                       ".tovi-pipe.bin.4242-2.new",
@@ -353,7 +369,7 @@ TEST_F(working_files, the_sweep_takes_only_the_drafts_that_no_live_writer_holds)
     }
     std::ranges::sort(expected);
     EXPECT_EQ(left, expected);
-    EXPECT_EQ(expected.size(), 8U) << "the live writer's draft";
+    EXPECT_EQ(expected.size(), 10U) << "the live writer's draft";
 
     ASSERT_EQ(write(told[1], &go, 1), 1);
     int status = -1;
