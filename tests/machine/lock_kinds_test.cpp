@@ -1,6 +1,6 @@
-// Where a lock is slow to be taken, or where locks are byte-range locks, as network file systems carry flock out,
-// writers in processes of their own still put every file in its place, and a sweep takes what killed writers left and
-// nothing else.
+// Where a lock is slow to be taken, where locks are byte-range locks, as network file systems carry flock out, or where
+// no file can be made without a name, writers in processes of their own still put every file in its place, and a sweep
+// takes what killed writers left and nothing else.
 #include "support/scratch.h"
 
 #include <csignal>
@@ -68,11 +68,15 @@ struct lock_kinds : testing::Test {
     scratch_folder folder;
 };
 
+// Where a file can be made without a name, a draft is held before any sweep can see it. Elsewhere a sweep can take it
+// before it is held, and its writer makes another.
 TEST_F(lock_kinds, a_sweep_that_takes_a_draft_before_its_writer_holds_it_costs_no_write)
 {
-    EXPECT_THAT(write_while_sweeping(TOVI_SLOW_LOCK, ""), Each(std::string("0 refused\n")));
-    EXPECT_THAT(drafts_in("."), IsEmpty());
-    EXPECT_EQ(std::filesystem::file_size("shared.bin"), 4096U);
+    for (const char* writers : {TOVI_SLOW_LOCK, TOVI_SLOW_LOCK ":" TOVI_NO_UNNAMED_FILES}) {
+        EXPECT_THAT(write_while_sweeping(writers, ""), Each(std::string("0 refused\n"))) << writers;
+        EXPECT_THAT(drafts_in("."), IsEmpty()) << writers;
+        EXPECT_EQ(std::filesystem::file_size("shared.bin"), 4096U) << writers;
+    }
 }
 
 TEST_F(lock_kinds, where_locks_are_byte_ranges_writers_and_a_sweeper_lose_no_write)

@@ -220,11 +220,12 @@ TEST_F(program, the_drafts_that_killed_runs_left_are_swept_where_it_starts_and_w
     EXPECT_TRUE(fs::is_symlink("games/demo.tbr"));
 }
 
-// Some network and FUSE file systems cannot lock, and network file systems lock byte ranges in place of whole files.
-// There too each write goes ahead and leaves no draft.
+// Some network and FUSE file systems cannot lock, network file systems lock byte ranges in place of whole files, and
+// some cannot make a file without a name. There too each write goes ahead and leaves no draft.
 TEST_F(program, it_plays_and_saves_where_files_lock_otherwise_or_not_at_all)
 {
-    const std::pair<const char*, bool> file_systems[]{{TOVI_NO_LOCKS, false}, {TOVI_RANGE_LOCKS, true}};
+    const std::pair<const char*, bool> file_systems[]{
+        {TOVI_NO_LOCKS, false}, {TOVI_RANGE_LOCKS, true}, {TOVI_NO_UNNAMED_FILES, true}};
     for (const auto& [preload, sweeps] : file_systems) {
         write_text(".tovi-tovi.ini.4242-0.new", "killed");
         for (int flight = 1; flight <= 2; ++flight) {

@@ -159,6 +159,54 @@ TEST_F(working_files, two_writers_of_one_file_each_have_a_draft_and_the_last_sta
     EXPECT_EQ(read_text("any.bin"), "first");
 }
 
+// The folder is held from the draft's start, so that the draft is put in its file's place there, or thrown away there,
+// whatever stands at the folder's name by then.
+TEST_F(working_files, a_draft_whose_folder_is_moved_takes_its_files_place_there_or_leaves_nothing)
+{
+    for (const bool finished : {true, false}) {
+        fs::create_directory("A");
+        fs::create_directory("C");
+        write_text("A/save.tbr", "old");
+        write_text("C/save.tbr", "other");
+        file_draft draft = file_draft_begin("A/save.tbr");
+        ASSERT_NE(draft.stream, nullptr);
+        std::fputs("new", draft.stream);
+        fs::rename("A", "B");
+        fs::create_symlink("C", "A");
+        EXPECT_EQ((!finished || file_draft_finish(draft)) && file_draft_close(draft), finished);
+        EXPECT_EQ(read_text("B/save.tbr"), finished ? "new" : "old");
+        EXPECT_EQ(read_text("C/save.tbr"), "other");
+        EXPECT_THAT(drafts_in("B"), testing::IsEmpty());
+        EXPECT_THAT(drafts_in("C"), testing::IsEmpty());
+        for (const char* place : {"A", "B", "C"})
+            fs::remove_all(place);
+    }
+}
+
+// A file keeps its permissions, and a new one takes those that the umask leaves; its draft has them only as it takes
+// the file's place.
+TEST_F(working_files, a_file_keeps_its_permissions_and_a_new_one_takes_the_umasks)
+{
+    const auto mode_of = [](const fs::path& file) {
+        struct stat status {};
+        stat(file.c_str(), &status);
+        return status.st_mode & 07777;
+    };
+    const mode_t earlier = umask(027);
+    for (const mode_t mode : {0600, 0644, 0200, 04755}) {
+        write_text("old.bin", "old");
+        chmod("old.bin", mode);
+        file_draft draft = file_draft_begin("old.bin");
+        ASSERT_NE(draft.stream, nullptr);
+        EXPECT_EQ(mode_of(draft.draft), 0600U) << std::oct << mode;
+        EXPECT_TRUE(file_draft_finish(draft) && file_draft_close(draft)) << std::oct << mode;
+        EXPECT_EQ(mode_of("old.bin"), mode) << std::oct << mode;
+    }
+    EXPECT_TRUE(file_replace("new.bin", {std::vector<u8>(3, '7')}));
+    EXPECT_EQ(mode_of("new.bin"), 0640U);
+    umask(earlier);
+}
+
 TEST_F(working_files, a_write_does_not_wait_for_another_program_that_locks_the_file)
 {
     write_text("any.bin", "old");
@@ -263,48 +311,6 @@ TEST_F(working_files, a_link_is_followed_to_the_file_that_it_names_even_one_not_
         for (int link = 1; link <= length; ++link)
             fs::remove("chain" + std::to_string(link));
         fs::remove("end.tbr");
-    }
-}
-
-// In a folder where anyone may add a file but only its owner remove it, as in /tmp, another user's link could aim a
-// write at any of the player's files.
-TEST_F(working_files, a_link_that_another_user_made_in_a_shared_folder_is_not_followed)
-{
-    constexpr uid_t nobody = 65534;
-    struct folder_case {
-        const char* what;
-        fs::perms mode;
-        bool folder_of_the_other;
-        bool link_of_the_other;
-        bool followed;
-    };
-    const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
-    const folder_case cases[]{
-        {"another's link in a shared folder", shared, false, true, false},
-        {"one's own link in a shared folder", shared, false, false, true},
-        {"another's link in a shared folder of his", shared, true, true, true},
-        {"another's link in one's own folder", fs::perms::owner_all, false, true, true},
-        {"another's link where all may write, but not sticky", fs::perms::all, false, true, true},
-    };
-    fs::create_directory("victim");
-    for (const folder_case& folder : cases) {
-        write_text("victim/notes.txt", "notes");
-        fs::create_directory("shared");
-        fs::create_symlink("../victim/notes.txt", "shared/game.tbr");
-        if ((folder.link_of_the_other && lchown("shared/game.tbr", nobody, nobody) != 0) ||
-            (folder.folder_of_the_other && chown("shared", nobody, nobody) != 0))
-            GTEST_SKIP() << "only root can give a file to another user";
-        fs::permissions("shared", folder.mode);
-
-        const std::string refusal = alerts_of([] { file_replace("shared/game.tbr", {std::vector<u8>(3, '7')}); });
-        EXPECT_EQ(read_text("victim/notes.txt"), folder.followed ? "777" : "notes") << folder.what;
-        EXPECT_EQ(refusal, folder.followed
-                               ? ""
-                               : "cannot write shared/game.tbr: is a link that another user made in a shared folder\n")
-            << folder.what;
-        EXPECT_TRUE(fs::is_symlink("shared/game.tbr")) << folder.what;
-        EXPECT_THAT(drafts_in("shared"), testing::IsEmpty()) << folder.what;
-        fs::remove_all("shared");
     }
 }
 

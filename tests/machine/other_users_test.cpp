@@ -1,0 +1,209 @@
+// Another user of the machine, who may add files and links to a shared folder, or own a folder that the player writes
+// in, can neither aim the player's writes at another file, nor read a private file's draft, nor leave the player's
+// drafts where no sweep takes them. The player is a user too, not root.
+#include "platform/files.h"
+#include "support/scratch.h"
+#include "support/users.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+constexpr fs::perms usual = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+
+void make_folder(const fs::path& folder, uid_t owner, fs::perms mode)
+{
+    fs::create_directory(folder);
+    std::ignore = chown(folder.c_str(), owner, owner);
+    fs::permissions(folder, mode);
+}
+
+void make_file(const fs::path& file, const std::string& text, uid_t owner, mode_t mode)
+{
+    write_text(file, text);
+    std::ignore = chown(file.c_str(), owner, owner);
+    chmod(file.c_str(), mode);
+}
+
+void make_link(const fs::path& target, const fs::path& link, uid_t owner)
+{
+    fs::create_symlink(target, link);
+    std::ignore = lchown(link.c_str(), owner, owner);
+}
+
+mode_t mode_of(const fs::path& file)
+{
+    struct stat status {};
+    stat(file.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+bool replace_with(const fs::path& file, const std::string& text)
+{
+    return file_replace(file, {std::span(reinterpret_cast<const u8*>(text.data()), text.size())});
+}
+
+struct other_users : testing::Test {
+    void SetUp() override
+    {
+        if (!can_become_users())
+            GTEST_SKIP() << "only root can run a test as other users";
+        fs::permissions(".", usual);
+        make_folder("home", player_user, usual);
+    }
+
+    scratch_folder folder;
+};
+
+TEST_F(other_users, a_link_that_another_user_made_in_a_shared_folder_is_followed_nowhere_on_the_path)
+{
+    struct link_case {
+        const char* what;
+        fs::perms mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool on_the_way;  // the link is to the folder, not the file
+        bool followed;
+    };
+    const link_case cases[]{
+        {"another's link in a shared folder", shared, 0, other_user, false, false},
+        {"another's link to a folder in a shared folder", shared, 0, other_user, true, false},
+        {"another's link in one's own shared folder", shared, player_user, other_user, false, false},
+        {"one's own link in a shared folder", shared, 0, player_user, false, true},
+        {"one's own link to a folder in a shared folder", shared, 0, player_user, true, true},
+        {"another's link in a shared folder of his", shared, other_user, other_user, false, true},
+        {"another's link to a folder in a shared folder of his", shared, other_user, other_user, true, true},
+        {"another's link in one's own folder", fs::perms::owner_all, player_user, other_user, true, true},
+        {"another's link where all may write, but not sticky", fs::perms::all, 0, other_user, true, true},
+    };
+    make_folder("home/saves", player_user, usual);
+    for (const link_case& link : cases) {
+        make_file("home/saves/game.tbr", "precious", player_user, 0644);
+        make_folder("shared", link.folder_owner, link.mode);
+        const fs::path written = link.on_the_way ? "shared/saves/game.tbr" : "shared/game.tbr";
+        if (link.on_the_way)
+            make_link("../home/saves", "shared/saves", link.link_owner);
+        else
+            make_link("../home/saves/game.tbr", "shared/game.tbr", link.link_owner);
+
+        const user_result player = run_as(player_user, [&] { return replace_with(written, "777"); });
+        EXPECT_EQ(player.done, link.followed) << link.what;
+        EXPECT_EQ(read_text("home/saves/game.tbr"), link.followed ? "777" : "precious") << link.what;
+        const std::string refusal = "cannot write " + written.string() + ": " +
+                                    (link.on_the_way ? "shared/saves " : "") +
+                                    "is a link that another user made in a shared folder\n";
+        EXPECT_EQ(player.errors, link.followed ? "" : refusal) << link.what;
+        EXPECT_THAT(drafts_in("home/saves"), testing::IsEmpty()) << link.what;
+        fs::remove_all("shared");
+    }
+}
+
+// The folder is checked as the draft begins, and that folder is where the draft takes the file's place, whatever has
+// been put at its name since.
+TEST_F(other_users, a_folder_swapped_for_another_users_link_while_a_draft_is_written_changes_no_file_of_the_players)
+{
+    make_folder("t", 0, shared);
+    make_folder("t/games", other_user, fs::perms::all);
+    make_folder("home/saves", player_user, usual);
+    make_file("home/saves/demo.tbr", "precious", player_user, 0644);
+    const cue began, swapped;
+
+    user_process other = start_as(other_user, [&] {
+        if (!began.await())
+            return false;
+        fs::rename("t/games", "t/g_old");
+        fs::create_symlink("../home/saves", "t/games");
+        swapped.give();
+        return true;
+    });
+    const user_result player = run_as(player_user, [&] {
+        file_draft draft = file_draft_begin("t/games/demo.tbr");
+        if (draft.stream == nullptr)
+            return false;
+        std::fputs("new", draft.stream);
+        began.give();
+        const bool written = swapped.await() && file_draft_finish(draft);
+        return file_draft_close(draft) && written && !replace_with("t/games/demo.tbr", "newer");
+    });
+    EXPECT_TRUE(wait_for(other).done);
+    EXPECT_TRUE(player.done);
+    EXPECT_EQ(player.errors,
+              "cannot write t/games/demo.tbr: t/games is a link that another user made in a shared folder\n");
+    EXPECT_EQ(read_text("home/saves/demo.tbr"), "precious");
+    EXPECT_EQ(read_text("t/g_old/demo.tbr"), "new");
+    EXPECT_THAT(drafts_in("t/g_old"), testing::IsEmpty());
+    EXPECT_THAT(drafts_in("home/saves"), testing::IsEmpty());
+}
+
+// Another user watches the folder, and opens every draft the moment that it is named.
+TEST_F(other_users, a_private_files_draft_cannot_be_read_by_another_user_while_it_is_written)
+{
+    make_file("home/save.tbr", "secret", player_user, 0600);
+    const cue watching;
+    user_process other = start_as(other_user, [&] {
+        const int events = inotify_init1(IN_CLOEXEC);
+        if (inotify_add_watch(events, "home", IN_CREATE | IN_MOVED_TO) < 0)
+            return false;
+        watching.give();
+        int seen = 0, opened = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (bool done = false; !done;) {
+            const ssize_t size = read(events, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;) {
+                const auto* const event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len > 0 ? event->name : "";
+                done = done || name == "done";
+                if (name.starts_with(".tovi-")) {
+                    ++seen;
+                    const int draft = open(("home/" + name).c_str(), O_RDONLY);
+                    opened += draft >= 0 ? 1 : 0;
+                    close(draft);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            done = done || size <= 0;
+        }
+        std::fprintf(stderr, "%d seen, %d opened", seen, opened);
+        return true;
+    });
+    const user_result player = run_as(player_user, [&] {
+        bool written = watching.await();
+        for (int round = 0; round < 300; ++round)
+            written = replace_with("home/save.tbr", std::string(4096, static_cast<char>(round))) && written;
+        write_text("home/done", "");
+        return written;
+    });
+    EXPECT_TRUE(player.done) << player.errors;
+    const user_result watcher = wait_for(other);
+    EXPECT_TRUE(watcher.done);
+    EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened"));
+    EXPECT_EQ(mode_of("home/save.tbr"), 0600U);
+}
+
+TEST_F(other_users, the_draft_that_a_killed_run_left_of_a_write_only_file_is_swept_by_the_next_write)
+{
+    make_file("home/save.tbr", "old", player_user, 0200);
+    const user_result killed = run_as(player_user, [] {
+        file_draft draft = file_draft_begin("home/save.tbr");
+        std::fputs("half", draft.stream);
+        std::fflush(draft.stream);
+        return raise(SIGKILL) == 0;
+    });
+    EXPECT_FALSE(killed.done);
+    ASSERT_EQ(drafts_in("home").size(), 1U);
+    EXPECT_TRUE(run_as(player_user, [] { return replace_with("home/save.tbr", "new"); }).done);
+    EXPECT_THAT(drafts_in("home"), testing::IsEmpty());
+    EXPECT_EQ(read_text("home/save.tbr"), "new");
+    EXPECT_EQ(mode_of("home/save.tbr"), 0200U);
+}
+
+}  // namespace
