@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints how fast the processors, the FM chip and the whole console run.
+# Prints how fast the processors, the FM chip and the whole console run, and what a crowd of files costs a write.
 source "$(dirname "$0")/../scripts/common.sh"
 
 install_packages play test bench
@@ -40,3 +40,14 @@ for cartridge in demo busy; do
     printf '68000 %.0f %%, Z80 %.0f %%, video %.0f %%, sound %.0f %%\n' \
         "$(counter m68k)" "$(counter z80)" "$(counter video)" "$(counter sound)"
 done
+
+printf 'door     the first write in a folder of 100,000 files, as a player who is not root:'
+for crowd in plain_files other_users_drafts taken_names; do
+    run first_write_among/$crowd
+    if grep -q error_occurred "$work/results"; then
+        printf ' skipped, since only root can make another user'"'"'s files'
+        break
+    fi
+    printf ' %.0f ms among %s' "$(counter real_time)" "${crowd//_/ }"
+done
+echo

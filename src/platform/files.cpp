@@ -324,12 +324,13 @@ int make_unnamed_draft(const place& at, std::string& draft, refusal& cause)
         draft = draft_name(at.folder, at.name);
         if (linkat(AT_FDCWD, unnamed.c_str(), at.folder, draft.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return descriptor;
-        if (errno != EEXIST)
-            break;  // there is no /proc to name it from
+        if (errno != EEXIST) {
+            close(descriptor);  // there is no /proc to name it from, and a draft is made with its name instead
+            return -1;
+        }
     }
-    if (errno == EEXIST)
-        cause = "its drafts were taken away as they were made";
     close(descriptor);
+    cause = "its drafts were taken away as they were made";
     return -1;
 }
 
@@ -390,7 +391,7 @@ void sweep(int folder)
             close(listed);
         return;
     }
-    while (const dirent* const entry = readdir(entries)) {  // NOLINT(concurrency-mt-unsafe): the listing is this call's
+    while (const dirent* const entry = readdir(entries)) {
         const std::string name = entry->d_name;
         const std::optional<long> writer = writer_of_draft(name);
         struct stat file {};
