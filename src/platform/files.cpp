@@ -31,7 +31,9 @@ constexpr std::size_t longest_kept_name = 200;   // bytes of the file's own name
 constexpr std::size_t longest_draft_tail = 33;   // ".PID-N.new", with 7 digits to the process and 20 to the number
 constexpr std::size_t usual_longest_name = 255;  // where the file system does not say
 constexpr int most_links_followed = 40;          // as the kernel follows
-constexpr int most_drafts_tried = 16;            // taken, one after the other, before a write gives up
+// A sweep can take a draft only between its making and its hold, and Tovi sweeps a folder once or twice a run, so only
+// a folder swept without a pause takes many in a row.
+constexpr int most_drafts_tried = 256;  // taken, one after the other, before a write gives up
 
 // Why a file is not written, or nothing when it may be.
 using refusal = std::optional<std::string>;
