@@ -42,12 +42,14 @@ for cartridge in demo busy; do
 done
 
 printf 'door     the first write in a folder of 100,000 files, as a player who is not root:'
-for crowd in plain_files other_users_drafts taken_names; do
-    run first_write_among/$crowd
+separator=' '
+for crowd in "plain_files:plain files" "other_users_drafts:another user's draft names" "taken_names:taken names"; do
+    run "first_write_among/${crowd%%:*}"
     if grep -q error_occurred "$work/results"; then
         printf ' skipped, since only root can make another user'"'"'s files'
         break
     fi
-    printf ' %.0f ms among %s' "$(counter real_time)" "${crowd//_/ }"
+    printf '%s%.0f ms among %s' "$separator" "$(counter real_time)" "${crowd#*:}"
+    separator=', '
 done
 echo
