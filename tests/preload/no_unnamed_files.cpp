@@ -29,11 +29,5 @@ extern "C" int openat(int folder, const char* path, int flags, ...)
     return descriptor;
 }
 
-extern "C" int openat64(int folder, const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const int descriptor = open_named(folder, path, flags, rest);
-    va_end(rest);
-    return descriptor;
-}
+// The same call under its other name.
+extern "C" int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
