@@ -241,6 +241,14 @@ refusal reason_not_to_replace(int folder, const std::string& name, std::optional
     return std::nullopt;
 }
 
+// Where the file is to be written, and whether it may be replaced there. The folder may be held either way.
+refusal find_target(const fs::path& path, place& at)
+{
+    std::optional<mode_t> permissions;  // which the draft takes only as it is placed
+    refusal cause = find_place(path, at);
+    return cause ? cause : reason_not_to_replace(at.folder, at.name, permissions);
+}
+
 // The permissions that a new file takes. The umask can be read without being set, which would race with the files of
 // other threads, only in the process's status.
 mode_t new_file_permissions()
@@ -508,10 +516,7 @@ bool file_replace(const fs::path& path, std::initializer_list<std::span<const u8
 file_draft file_draft_begin(const fs::path& path)
 {
     place at;
-    std::optional<mode_t> permissions;
-    refusal cause = find_place(path, at);
-    if (!cause)
-        cause = reason_not_to_replace(at.folder, at.name, permissions);
+    refusal cause = find_target(path, at);
     if (!cause && mark_swept(at.folder))
         sweep(at.folder);
     std::string draft;
@@ -581,10 +586,7 @@ bool file_draft_close(file_draft& draft)
 bool file_can_replace(const fs::path& path)
 {
     place at;
-    std::optional<mode_t> permissions;
-    refusal cause = find_place(path, at);
-    if (!cause)
-        cause = reason_not_to_replace(at.folder, at.name, permissions);
+    refusal cause = find_target(path, at);
     if (!cause && faccessat(at.folder, ".", W_OK, 0) != 0)
         cause = cause_of(errno);
     if (at.folder >= 0)

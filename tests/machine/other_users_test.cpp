@@ -40,13 +40,6 @@ void make_link(const fs::path& target, const fs::path& link, uid_t owner)
     std::ignore = lchown(link.c_str(), owner, owner);
 }
 
-mode_t mode_of(const fs::path& file)
-{
-    struct stat status {};
-    stat(file.c_str(), &status);
-    return status.st_mode & 07777;
-}
-
 bool replace_with(const fs::path& file, const std::string& text)
 {
     return file_replace(file, {std::span(reinterpret_cast<const u8*>(text.data()), text.size())});

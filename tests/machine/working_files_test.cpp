@@ -187,11 +187,6 @@ TEST_F(working_files, a_draft_whose_folder_is_moved_takes_its_files_place_there_
 // the file's place.
 TEST_F(working_files, a_file_keeps_its_permissions_and_a_new_one_takes_the_umasks)
 {
-    const auto mode_of = [](const fs::path& file) {
-        struct stat status {};
-        stat(file.c_str(), &status);
-        return status.st_mode & 07777;
-    };
     const mode_t earlier = umask(027);
     for (const mode_t mode : {0600, 0644, 0200, 04755}) {
         write_text("old.bin", "old");

@@ -34,6 +34,11 @@ std::string read_text(const fs::path& file)
     return text.str();
 }
 
+unsigned mode_of(const fs::path& file)
+{
+    return static_cast<unsigned>(fs::status(file).permissions() & fs::perms::mask);
+}
+
 std::vector<std::string> drafts_in(const fs::path& folder)
 {
     std::vector<std::string> drafts;

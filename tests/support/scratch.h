@@ -23,6 +23,9 @@ struct scratch_folder {
 std::vector<u8> read_bytes(const std::filesystem::path& file);
 std::string read_text(const std::filesystem::path& file);
 
+// The permission bits of a file, its links followed.
+unsigned mode_of(const std::filesystem::path& file);
+
 // The names of Tovi's drafts in the folder: what its writers have left there.
 std::vector<std::string> drafts_in(const std::filesystem::path& folder);
 
