@@ -72,6 +72,7 @@ void config_open()
 {
     // The library writes what it changed into its file before it takes another.
     set_config_data("", 0);
+    override_config_file(nullptr);
     if (library_copy >= 0)
         close(library_copy);
     left_alone_because = nullptr;
@@ -96,12 +97,15 @@ void config_open()
         set_config_file(name_of(library_copy).c_str());
         return;
     }
-    // Without a name for the copy the library still reads the file, but what it changes is lost.
+    // Without a name for the copy the library still reads the file, but what it changes is lost. As it starts, the
+    // library loads again by name the file that it was last given, and falls over a text, which has none. So the text
+    // lies over an empty file whose name needs no /proc, and takes the library's writes as well.
     if (library_copy >= 0)
         close(library_copy);
     library_copy = -1;
     const std::vector<u8> text = bytes.value_or(std::vector<u8>{});
-    set_config_data(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()));
+    set_config_file("/dev/null");
+    override_config_data(reinterpret_cast<const char*>(text.data()), static_cast<int>(text.size()));
 }
 
 void config_save()

@@ -5,7 +5,9 @@
 // several, can write one file at once: each puts a whole draft in its place, and the last stands. Nothing waits on
 // another writer or on another program. Nothing that is not a regular file is opened, so that nothing waits on a pipe
 // or a device, and no file is written over one that the machine is running from. A draft can be read by its writer
-// alone until it takes the file's place. Every write that is refused says on standard error which file and why.
+// alone until it takes the file's place; only then is it given the old file's owner, group, permissions and ACL, as
+// far as the writer may give them, or what the system gives a new file in the folder. Every write that is refused says
+// on standard error which file and why.
 #pragma once
 
 #include "common/types.h"
@@ -16,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // The first bytes of a regular file, up to the limit.
@@ -23,6 +26,14 @@ std::optional<std::vector<u8>> file_read(const std::filesystem::path& path, std:
 
 // Replaces the file with the pieces, one behind the other.
 bool file_replace(const std::filesystem::path& path, std::initializer_list<std::span<const u8>> pieces);
+
+// Who may do what with a file. A draft is given its file's, or a new file's, just before it takes the file's place.
+struct file_access {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t permissions = 0;
+    std::string acl;  // the access control list as the system keeps it; empty where the file has none
+};
 
 // A file written as a stream: the logs and the listing. A write to the stream that fails says so once, also after the
 // draft has taken the file's place.
@@ -33,12 +44,13 @@ struct file_draft {
     std::string name;             // the file's, in its folder
     std::string draft;            // the draft's, in the same folder
     std::string shown;            // the file as it was asked for, and where links led, for a refusal
+    file_access made;             // what the system gives a new file in the folder
     bool placed = false;          // the draft is the file now
 };
 file_draft file_draft_begin(const std::filesystem::path& path);
 // Puts what has been written in the file's place. The stream stays open, and what is written next goes to the file.
 bool file_draft_finish(file_draft& draft);
-// Closes the stream; a draft that was not finished is thrown away.
+// Closes the stream, and says whether the draft took the file's place; a draft that was not finished is thrown away.
 bool file_draft_close(file_draft& draft);
 
 // Whether the file could be replaced now, as far as can be told without doing it; if not, it is said why.

@@ -3,7 +3,10 @@
 
 #include <csignal>
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -66,6 +69,21 @@ TEST_F(program, without_a_sound_device_it_says_so_and_plays)
     EXPECT_THAT(tovi.output(), HasSubstr("Allocating memory...\nClearing Genesis Ram....\nInitializing Audio\n"
                                          "\n ERROR:\tCANNOT INITIALIZE SOUND HARDWARE!\n"));
     EXPECT_THAT(tovi.errors(), testing::MatchesRegex("Couldn't find CD-ROM drive. [^\n]*\n"));
+}
+
+// Some containers and chroots have no /proc, where the graphics library and the file writes would look first.
+TEST_F(program, without_proc_it_plays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take /proc away, in a mount namespace of the program's own";
+    running_program tovi({"demo.bin"}, {}, {}, [] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            umount2("/proc", MNT_DETACH) != 0)
+            _exit(127);
+    });
+    ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << tovi.errors();
+    tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
+    EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
 }
 
 TEST_F(program, a_start_that_cannot_succeed_says_why_and_ends_with_status_1)

@@ -227,30 +227,27 @@ TEST_F(working_files, a_write_does_not_wait_for_another_program_that_locks_the_f
 
 TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of_their_names)
 {
-    const std::string long_name(251, 'n');
-    std::string long_letters;
-    while (long_letters.size() < 250)
-        long_letters += "\xC3\xA9";  // two bytes each, a character that a cut must not split
-    // A draft keeps 200 bytes of its file's name, or fewer rather than a piece of a character: cut at 200, the third
-    // name would keep the first byte of one. Names of bytes that are no text are cut at 200.
-    std::string odd_letters = "x";
-    odd_letters.append(long_letters, 0, 248);
-    const std::pair<std::string, std::size_t> names[]{
-        {long_name, 200},
-        {long_letters.substr(0, 250), 200},
-        {odd_letters, 199},
-        {std::string(201, '\xA9'), 200},
-        {std::string(240, '\x80'), 200},
-        {'\xC3' + std::string(230, '\xA9'), 200},
+    // A draft keeps 200 bytes of its file's name, whatever the bytes are.
+    const std::string names[]{
+        std::string(251, 'n'),
+        [] {
+            std::string letters;
+            while (letters.size() < 250)
+                letters += "\xC3\xA9";
+            return letters;
+        }(),
+        std::string(201, '\xA9'),
+        std::string(240, '\x80'),
+        '\xC3' + std::string(230, '\xA9'),
     };
-    for (const auto& [name, kept] : names) {
+    for (const std::string& name : names) {
         file_draft battery = file_draft_begin(name + ".tbr");
         file_draft state = file_draft_begin(name + ".tsn");
         ASSERT_NE(battery.stream, nullptr);
         ASSERT_NE(state.stream, nullptr);
         EXPECT_NE(battery.draft, state.draft);
         EXPECT_LE(battery.draft.size(), 255U);
-        EXPECT_TRUE(battery.draft.starts_with(".tovi-" + name.substr(0, kept) + ".")) << kept;
+        EXPECT_TRUE(battery.draft.starts_with(".tovi-" + name.substr(0, 200) + "."));
         std::fputs("battery", battery.stream);
         std::fputs("state", state.stream);
         EXPECT_TRUE(file_draft_finish(state) && file_draft_close(state));

@@ -127,7 +127,7 @@ u32 picture::at(int x, int y) const
 }
 
 running_program::running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
-                                 const std::filesystem::path& gate)
+                                 const std::filesystem::path& gate, const std::function<void()>& prepare)
 {
     std::signal(SIGPIPE, SIG_IGN);
     // Several may run at once in one folder.
@@ -153,6 +153,8 @@ running_program::running_program(const std::vector<std::string>& arguments, cons
         redirect(STDERR_FILENO, error_file);
         while (!gate.empty() && access(gate.c_str(), F_OK) != 0)
             usleep(1000);
+        if (prepare)
+            prepare();
     });
     close(ends[0]);
     input = ends[1];

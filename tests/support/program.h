@@ -27,10 +27,11 @@ struct picture {
 
 // Runs in the working directory, which should be a scratch folder. Its sound goes to SDL's dummy driver, unless the
 // settings ("NAME=value") say otherwise. Given a gate, it starts only once that file is there, so that several
-// programs whose servers are ready can start together.
+// programs whose servers are ready can start together. A preparation runs in the child just before the program starts,
+// to change what it finds.
 struct running_program {
     explicit running_program(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {},
-                             const std::filesystem::path& gate = {});
+                             const std::filesystem::path& gate = {}, const std::function<void()>& prepare = {});
     running_program(const running_program&) = delete;
     running_program& operator=(const running_program&) = delete;
     ~running_program();
