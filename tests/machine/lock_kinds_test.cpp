@@ -1,12 +1,15 @@
-// Where a lock is slow to be taken, where locks are byte-range locks, as network file systems carry flock out, or where
-// no file can be made without a name, writers in processes of their own still put every file in its place, and a sweep
-// takes what killed writers left and nothing else.
+// Where a lock is slow to be taken, where locks are byte-range locks, as network file systems carry flock out, where no
+// file can be made without a name, or where a close fails, writers in processes of their own still put every file in
+// its place and say what they did, and a sweep takes what killed writers left and nothing else.
 #include "support/scratch.h"
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <future>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::Each;
 using testing::IsEmpty;
@@ -107,6 +110,27 @@ TEST_F(lock_kinds, where_locks_are_byte_ranges_the_sweep_takes_the_drafts_of_kil
 
     live.kill_writer();
     EXPECT_EQ(run_writer(TOVI_RANGE_LOCKS, "replace game.tbr 1"), "0 refused\n");
+    EXPECT_THAT(drafts_in("."), IsEmpty());
+}
+
+// There the draft is made with its name, private, and a new file takes the umask that its writer started with.
+TEST_F(lock_kinds, where_no_file_can_be_made_without_a_name_a_new_file_gets_what_one_made_beside_it_gets)
+{
+    for (const mode_t mask : {077, 027, 002}) {
+        const mode_t earlier = umask(mask);
+        close(open("beside", O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+        EXPECT_EQ(run_writer(TOVI_NO_UNNAMED_FILES, "replace new.bin 1"), "0 refused\n");
+        umask(earlier);
+        EXPECT_EQ(mode_of("new.bin"), mode_of("beside")) << std::oct << mask;
+        std::filesystem::remove("new.bin");
+        std::filesystem::remove("beside");
+    }
+}
+
+TEST_F(lock_kinds, where_a_close_fails_after_the_draft_took_the_files_place_the_write_is_written)
+{
+    EXPECT_EQ(run_writer(TOVI_FAILING_CLOSE, "replace closed.bin 1 2>&1"), "0 refused\n");
+    EXPECT_EQ(std::filesystem::file_size("closed.bin"), 4096U);
     EXPECT_THAT(drafts_in("."), IsEmpty());
 }
 

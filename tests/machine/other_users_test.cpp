@@ -6,6 +6,7 @@
 #include "support/users.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/inotify.h>
@@ -182,21 +183,92 @@ TEST_F(other_users, a_private_files_draft_cannot_be_read_by_another_user_while_i
     EXPECT_EQ(mode_of("home/save.tbr"), 0600U);
 }
 
+// A draft is killed while it is written, or once it has taken a write-only file's permissions and is about to take its
+// place.
 TEST_F(other_users, the_draft_that_a_killed_run_left_of_a_write_only_file_is_swept_by_the_next_write)
 {
-    make_file("home/save.tbr", "old", player_user, 0200);
-    const user_result killed = run_as(player_user, [] {
-        file_draft draft = file_draft_begin("home/save.tbr");
-        std::fputs("half", draft.stream);
-        std::fflush(draft.stream);
-        return raise(SIGKILL) == 0;
-    });
-    EXPECT_FALSE(killed.done);
-    ASSERT_EQ(drafts_in("home").size(), 1U);
-    EXPECT_TRUE(run_as(player_user, [] { return replace_with("home/save.tbr", "new"); }).done);
-    EXPECT_THAT(drafts_in("home"), testing::IsEmpty());
-    EXPECT_EQ(read_text("home/save.tbr"), "new");
-    EXPECT_EQ(mode_of("home/save.tbr"), 0200U);
+    struct killing {
+        const char* when;
+        bool (*kill)();
+        unsigned draft_mode;
+    };
+    const killing killings[]{
+        {"while it is written",
+         [] {
+             file_draft draft = file_draft_begin("home/save.tbr");
+             std::fputs("half", draft.stream);
+             std::fflush(draft.stream);
+             return raise(SIGKILL) == 0;
+         },
+         0600},
+        {"at its rename",
+         [] {
+             setenv("LD_PRELOAD", TOVI_KILLED_AT_RENAME, 1);
+             execl(TOVI_WRITER, TOVI_WRITER, "replace", "home/save.tbr", "1", nullptr);
+             return false;
+         },
+         0200},
+    };
+    for (const killing& killed : killings) {
+        make_file("home/save.tbr", "old", player_user, 0200);
+        EXPECT_FALSE(run_as(player_user, killed.kill).done) << killed.when;
+        const std::vector<std::string> left = drafts_in("home");
+        ASSERT_EQ(left.size(), 1U) << killed.when;
+        EXPECT_EQ(mode_of("home/" + left[0]), killed.draft_mode) << killed.when;
+        EXPECT_TRUE(run_as(player_user, [] { return replace_with("home/save.tbr", "new"); }).done) << killed.when;
+        EXPECT_THAT(drafts_in("home"), testing::IsEmpty()) << killed.when;
+        EXPECT_EQ(read_text("home/save.tbr"), "new") << killed.when;
+        EXPECT_EQ(mode_of("home/save.tbr"), 0200U) << killed.when;
+    }
+}
+
+// A replaced file keeps its owner, its group and its ACL wherever the writer may give them: root any, a user only a
+// group of his own. A user cannot give a file to another user, so another user's file becomes the writer's.
+TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writer_may_give_them)
+{
+    constexpr gid_t second_group = 5000;  // the player's, beside his own
+    struct ownership {
+        const char* what;
+        uid_t writer;
+        uid_t owner;
+        gid_t group;
+        bool in_a_folder_of_the_second_group;  // which gives each new file that group
+        bool with_an_acl;
+        uid_t owner_after;
+    };
+    const ownership cases[]{
+        {"a file of the player's second group", player_user, player_user, second_group, false, false, player_user},
+        {"a file of the player's own group in a folder that gives the second", player_user, player_user, player_user,
+         true, false, player_user},
+        {"a file with an ACL", player_user, player_user, player_user, false, true, player_user},
+        {"the player's file, written by root", 0, player_user, player_user, false, false, player_user},
+        {"another user's file of the second group", player_user, other_user, second_group, false, false, player_user},
+    };
+    for (const ownership& file : cases) {
+        make_folder("home/saves", player_user, usual);
+        if (file.in_a_folder_of_the_second_group) {
+            std::ignore = chown("home/saves", player_user, second_group);
+            chmod("home/saves", 02775);
+        }
+        write_text("home/saves/game.tbr", "old");
+        std::ignore = chown("home/saves/game.tbr", file.owner, file.group);
+        chmod("home/saves/game.tbr", 0660);
+        if (file.with_an_acl)
+            set_acl("home/saves/game.tbr", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"});
+        const std::string acl = acl_of("home/saves/game.tbr");
+
+        const user_result writer =
+            run_as(file.writer, [] { return replace_with("home/saves/game.tbr", "new"); }, {second_group});
+        EXPECT_TRUE(writer.done) << file.what << ": " << writer.errors;
+        struct stat status {};
+        stat("home/saves/game.tbr", &status);
+        EXPECT_EQ(read_text("home/saves/game.tbr"), "new") << file.what;
+        EXPECT_EQ(status.st_uid, file.owner_after) << file.what;
+        EXPECT_EQ(status.st_gid, file.group) << file.what;
+        EXPECT_EQ(mode_of("home/saves/game.tbr"), 0660U) << file.what;
+        EXPECT_EQ(acl_of("home/saves/game.tbr"), acl) << file.what;
+        fs::remove_all("home/saves");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -183,23 +186,74 @@ TEST_F(working_files, a_draft_whose_folder_is_moved_takes_its_files_place_there_
     }
 }
 
-// A file keeps its permissions, and a new one takes those that the umask leaves; its draft has them only as it takes
-// the file's place.
-TEST_F(working_files, a_file_keeps_its_permissions_and_a_new_one_takes_the_umasks)
+namespace {
+
+// A new file gets what the system gives a file made with mode 0666 beside it, under each umask and in a folder with a
+// default ACL. An old file keeps its permissions and its ACL, which its draft takes only as it takes the file's place.
+// Each difference is told.
+std::string differences_from_the_system()
 {
-    const mode_t earlier = umask(027);
+    std::ostringstream differences;
+    differences << std::oct;
+    const mode_t earlier = umask(0);
+    for (const bool default_acl : {false, true}) {
+        for (const mode_t mask : {077, 027, 002}) {
+            const fs::path folder = (default_acl ? "acl-" : "plain-") + std::to_string(mask);
+            fs::create_directory(folder);
+            if (default_acl)
+                set_acl(folder, {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}, true);
+            umask(mask);
+            close(open((folder / "beside").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+            file_replace(folder / "new", {std::vector<u8>(3, '7')});
+            if (mode_of(folder / "new") != mode_of(folder / "beside") ||
+                acl_of(folder / "new") != acl_of(folder / "beside"))
+                differences << folder << ": " << mode_of(folder / "new") << " against " << mode_of(folder / "beside")
+                            << (acl_of(folder / "new") == acl_of(folder / "beside") ? "\n" : ", and another ACL\n");
+        }
+    }
+    umask(027);
     for (const mode_t mode : {0600, 0644, 0200, 04755}) {
         write_text("old.bin", "old");
         chmod("old.bin", mode);
         file_draft draft = file_draft_begin("old.bin");
-        ASSERT_NE(draft.stream, nullptr);
-        EXPECT_EQ(mode_of(draft.draft), 0600U) << std::oct << mode;
-        EXPECT_TRUE(file_draft_finish(draft) && file_draft_close(draft)) << std::oct << mode;
-        EXPECT_EQ(mode_of("old.bin"), mode) << std::oct << mode;
+        const unsigned while_written = mode_of(draft.draft);
+        const bool written = file_draft_finish(draft) && file_draft_close(draft);
+        if (!written || while_written != 0600 || mode_of("old.bin") != mode)
+            differences << "old.bin of " << mode << ": " << mode_of("old.bin") << ", " << while_written
+                        << " while written\n";
     }
-    EXPECT_TRUE(file_replace("new.bin", {std::vector<u8>(3, '7')}));
-    EXPECT_EQ(mode_of("new.bin"), 0640U);
+    set_acl("old.bin", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"});
+    const std::string acl = acl_of("old.bin");
+    file_replace("old.bin", {std::vector<u8>(3, '7')});
+    if (acl_of("old.bin").empty() || acl_of("old.bin") != acl)
+        differences << "old.bin lost its ACL\n";
     umask(earlier);
+    return differences.str();
+}
+
+// Some containers and chroots have no /proc.
+void compare_with_the_system_without_proc()
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        umount2("/proc", MNT_DETACH) != 0 || access("/proc/self", F_OK) == 0)
+        std::exit(2);
+    const std::string differences = differences_from_the_system();
+    std::fputs(differences.c_str(), stderr);
+    std::exit(differences.empty() ? 0 : 1);
+}
+
+}  // namespace
+
+TEST_F(working_files, a_file_gets_what_the_system_would_give_it)
+{
+    EXPECT_EQ(differences_from_the_system(), "");
+}
+
+TEST_F(working_files, a_file_gets_what_the_system_would_give_it_also_without_proc)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take /proc away, in a mount namespace of the test's own";
+    EXPECT_EXIT(compare_with_the_system_without_proc(), testing::ExitedWithCode(0), testing::StrEq(""));
 }
 
 TEST_F(working_files, a_write_does_not_wait_for_another_program_that_locks_the_file)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/xattr.h>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +38,51 @@ std::string read_text(const fs::path& file)
 unsigned mode_of(const fs::path& file)
 {
     return static_cast<unsigned>(fs::status(file).permissions() & fs::perms::mask);
+}
+
+namespace {
+
+const char* acl_attribute(bool for_new_files)
+{
+    return for_new_files ? "system.posix_acl_default" : "system.posix_acl_access";
+}
+
+}  // namespace
+
+std::string acl_of(const fs::path& file, bool for_new_files)
+{
+    std::string acl(65536, '\0');
+    const ssize_t size = getxattr(file.c_str(), acl_attribute(for_new_files), acl.data(), acl.size());
+    acl.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    return acl;
+}
+
+void set_acl(const fs::path& file, std::initializer_list<std::string_view> entries, bool for_new_files)
+{
+    // The system's form: a version, then for each entry its kind, its permissions and whom it names, little-endian.
+    std::string acl{2, 0, 0, 0};
+    const auto put = [&acl](u32 value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte)
+            acl += static_cast<char>(value >> (8 * byte));
+    };
+    for (const std::string_view entry : entries) {
+        const std::size_t second = entry.find(':', 2);
+        const std::string_view whom = entry.substr(2, second - 2);
+        const std::string_view rights = entry.substr(second + 1);
+        const bool named = !whom.empty();
+        const u32 kind = entry[0] == 'u'   ? (named ? 0x02 : 0x01)
+                         : entry[0] == 'g' ? (named ? 0x08 : 0x04)
+                         : entry[0] == 'm' ? 0x10
+                                           : 0x20;
+        u32 permissions = 0;
+        for (const char right : rights)
+            permissions |= right == 'r' ? 4 : right == 'w' ? 2 : right == 'x' ? 1 : 0;
+        put(kind, 2);
+        put(permissions, 2);
+        put(named ? static_cast<u32>(std::stoul(std::string(whom))) : 0xFFFFFFFF, 4);
+    }
+    if (setxattr(file.c_str(), acl_attribute(for_new_files), acl.data(), acl.size(), 0) != 0)
+        std::abort();
 }
 
 std::vector<std::string> drafts_in(const fs::path& folder)

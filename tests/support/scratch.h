@@ -4,8 +4,10 @@
 #include "common/types.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A new, empty folder that is the working directory for as long as the record lives.
@@ -25,6 +27,16 @@ std::string read_text(const std::filesystem::path& file);
 
 // The permission bits of a file, its links followed.
 unsigned mode_of(const std::filesystem::path& file);
+
+// A file's access control list, as the system keeps it: empty where it has none. A folder's default list is what a
+// new file in it starts from.
+std::string acl_of(const std::filesystem::path& file, bool for_new_files = false);
+
+// Gives a file an access control list, or a folder a default one. Each entry is written as for setfacl, "u::rw",
+// "u:65534:rw", "g::-", "m::rw" or "o::r", in the order that the system keeps them: the owner, named users, the owning
+// group, named groups, the mask, others.
+void set_acl(const std::filesystem::path& file, std::initializer_list<std::string_view> entries,
+             bool for_new_files = false);
 
 // The names of Tovi's drafts in the folder: what its writers have left there.
 std::vector<std::string> drafts_in(const std::filesystem::path& folder);

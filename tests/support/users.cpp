@@ -11,7 +11,7 @@ bool can_become_users()
     return geteuid() == 0;
 }
 
-user_process start_as(uid_t user, const std::function<bool()>& action)
+user_process start_as(uid_t user, const std::function<bool()>& action, std::initializer_list<gid_t> groups)
 {
     int errors[2] = {-1, -1};
     if (pipe(errors) != 0)
@@ -21,7 +21,8 @@ user_process start_as(uid_t user, const std::function<bool()>& action)
         dup2(errors[1], STDERR_FILENO);
         close(errors[0]);
         close(errors[1]);
-        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
+        if (setgroups(groups.size(), groups.begin()) != 0 || setresgid(user, user, user) != 0 ||
+            setresuid(user, user, user) != 0)
             _exit(2);
         _exit(action() ? 0 : 1);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/types.h>
 
@@ -12,12 +13,12 @@ constexpr uid_t other_user = 65534;  // nobody
 
 bool can_become_users();
 
-// A child process that runs an action as a user, its standard error kept.
+// A child process that runs an action as a user, with the groups given beside the user's own, its standard error kept.
 struct user_process {
     pid_t process = -1;
     int errors = -1;  // the end that the parent reads
 };
-user_process start_as(uid_t user, const std::function<bool()>& action);
+user_process start_as(uid_t user, const std::function<bool()>& action, std::initializer_list<gid_t> groups = {});
 
 struct user_result {
     bool done = false;  // the action said yes, and the process ended
@@ -25,9 +26,9 @@ struct user_result {
 };
 user_result wait_for(user_process& child);
 
-inline user_result run_as(uid_t user, const std::function<bool()>& action)
+inline user_result run_as(uid_t user, const std::function<bool()>& action, std::initializer_list<gid_t> groups = {})
 {
-    user_process child = start_as(user, action);
+    user_process child = start_as(user, action, groups);
     return wait_for(child);
 }
 
