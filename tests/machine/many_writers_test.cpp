@@ -54,10 +54,10 @@ struct tally {
     std::atomic<int> writers_done;
 };
 
-void write_rounds(u32 writer, int rounds, tally& counts)
+void write_rounds(u32 writer, int rounds, tally& counts, const fs::path& file = shared_file)
 {
     for (int round = 0; round < rounds; ++round) {
-        if (!file_replace(shared_file, {version(writer, round)}))
+        if (!file_replace(file, {version(writer, round)}))
             ++counts.refused;
     }
     ++counts.writers_done;
@@ -66,17 +66,19 @@ void write_rounds(u32 writer, int rounds, tally& counts)
 struct reading {
     int reads = 0;
     int torn = 0;     // short, empty, missing, or of two versions
+    int missing = 0;  // or empty, which no version is
     int changes = 0;  // how often it read another version than the last
 };
 
-reading read_until_done(const tally& counts, int writers)
+reading read_until_done(const tally& counts, int writers, const fs::path& file = shared_file)
 {
     reading seen;
     std::vector<u8> last;
     while (counts.writers_done < writers) {
-        const std::vector<u8> bytes = read_bytes(shared_file);
+        const std::vector<u8> bytes = read_bytes(file);
         ++seen.reads;
         seen.torn += is_whole(bytes) ? 0 : 1;
+        seen.missing += bytes.empty() ? 1 : 0;
         seen.changes += bytes != last ? 1 : 0;
         last = bytes;
     }
@@ -103,7 +105,7 @@ TEST_P(many_writers, every_read_finds_one_whole_version_and_no_write_is_refused)
     std::vector<std::thread> threads;
     for (int writer = 1; writer <= writers; ++writer) {
         if (!in_processes) {
-            threads.emplace_back(write_rounds, writer, rounds, std::ref(*counts));
+            threads.emplace_back(write_rounds, writer, rounds, std::ref(*counts), shared_file);
         } else if (const pid_t child = fork(); child == 0) {
             write_rounds(writer, rounds, *counts);
             _exit(0);
@@ -125,6 +127,44 @@ TEST_P(many_writers, every_read_finds_one_whole_version_and_no_write_is_refused)
     EXPECT_EQ(counts->refused, 0) << "of " << writers * rounds << " writes";
     EXPECT_TRUE(is_whole(read_bytes(shared_file)));
     EXPECT_TRUE(drafts_in(".").empty());
+    munmap(counts, sizeof(tally));
+}
+
+// The FUSE library hides a file that is still open as another takes its name, and puts that one in its place after.
+// A writer keeps its draft open, and held against sweeps, until the draft has taken the file's place, so that with
+// several writers the name is missing for a moment to a reader under the mount; what it finds is never torn.
+TEST(fuse_mount, writers_there_lose_no_write_and_a_reader_beneath_finds_each_version_whole_or_none)
+{
+    if (geteuid() != 0 || access("/dev/fuse", F_OK) != 0 || std::system("command -v bindfs >/dev/null") != 0)
+        GTEST_SKIP() << "bindfs, /dev/fuse and root are needed to mount a folder through FUSE";
+    const scratch_folder folder;
+    fs::create_directory("under");
+    fs::create_directory("mount");
+    ASSERT_EQ(std::system("bindfs under mount"), 0);
+    ASSERT_TRUE(file_replace("mount/shared.bin", {version(0, 0)}));
+    auto* const counts =
+        static_cast<tally*>(mmap(nullptr, sizeof(tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(counts, MAP_FAILED);
+    new (counts) tally{};
+    constexpr int writers = 6;
+    std::vector<pid_t> processes;
+    for (int writer = 1; writer <= writers; ++writer) {
+        if (const pid_t child = fork(); child == 0) {
+            write_rounds(writer, writes_each(), *counts, "mount/shared.bin");
+            _exit(0);
+        } else {
+            processes.push_back(child);
+        }
+    }
+    const reading seen = read_until_done(*counts, writers, "under/shared.bin");
+    for (const pid_t child : processes)
+        waitpid(child, nullptr, 0);
+    std::printf("FUSE: %d reads, %d missing, %d torn\n", seen.reads, seen.missing, seen.torn - seen.missing);
+    EXPECT_EQ(seen.torn, seen.missing) << "of " << seen.reads << " reads";
+    EXPECT_EQ(counts->refused, 0);
+    EXPECT_TRUE(is_whole(read_bytes("under/shared.bin")));
+    EXPECT_TRUE(drafts_in("under").empty());
+    EXPECT_EQ(std::system("umount mount"), 0);
     munmap(counts, sizeof(tally));
 }
 
