@@ -114,8 +114,10 @@ void config_save()
         file_refuse(config_path, left_alone_because);
         return;
     }
-    if (library_copy < 0)
+    if (library_copy < 0) {
+        file_refuse(config_path, "is kept in memory alone where there is no /proc");
         return;
+    }
     flush_config_file();
     const std::optional<std::vector<u8>> bytes = read_copy();
     if (!bytes || !file_replace(config_path, {*bytes}))
