@@ -76,6 +76,8 @@ TEST_F(program, without_proc_it_plays)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can take /proc away, in a mount namespace of the program's own";
+    if (built_with_sanitizers)
+        GTEST_SKIP() << "the sanitizers' runtime needs /proc";
     running_program tovi({"demo.bin"}, {}, {}, [] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             umount2("/proc", MNT_DETACH) != 0)

@@ -236,10 +236,11 @@ void compare_with_the_system_without_proc()
 {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         umount2("/proc", MNT_DETACH) != 0 || access("/proc/self", F_OK) == 0)
-        std::exit(2);
+        _exit(2);
     const std::string differences = differences_from_the_system();
     std::fputs(differences.c_str(), stderr);
-    std::exit(differences.empty() ? 0 : 1);
+    // Without the exit handlers: the leak checker's would look for /proc.
+    _exit(differences.empty() ? 0 : 1);
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include <sys/types.h>
 #include <vector>
 
+#ifdef TOVI_SANITIZED
+constexpr bool built_with_sanitizers = true;
+#else
+constexpr bool built_with_sanitizers = false;
+#endif
+
 // Asks again and again, and gives up only after so long that something must be wrong.
 bool wait_until(const std::function<bool()>& done);
 
