@@ -54,7 +54,7 @@ struct tally {
     std::atomic<int> writers_done;
 };
 
-void write_rounds(u32 writer, int rounds, tally& counts, const fs::path& file = shared_file)
+void write_rounds(u32 writer, int rounds, tally& counts, const fs::path& file)
 {
     for (int round = 0; round < rounds; ++round) {
         if (!file_replace(file, {version(writer, round)}))
@@ -68,20 +68,47 @@ struct reading {
     int torn = 0;     // short, empty, missing, or of two versions
     int missing = 0;  // or empty, which no version is
     int changes = 0;  // how often it read another version than the last
+    int refused = 0;  // of the writes
 };
 
-reading read_until_done(const tally& counts, int writers, const fs::path& file = shared_file)
+// The writers write their rounds, in processes of their own or on threads of this one, while the file is read where
+// it is read without a pause, until they are done.
+reading read_while_written(int writers, int rounds, bool in_processes, const fs::path& written = shared_file,
+                           const fs::path& read = shared_file)
 {
+    // Shared with the processes, which a fork gives a copy of everything else.
+    void* const memory = mmap(nullptr, sizeof(tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        std::abort();
+    auto& counts = *new (memory) tally{};
+    std::vector<pid_t> processes;
+    std::vector<std::thread> threads;
+    for (int writer = 1; writer <= writers; ++writer) {
+        if (!in_processes) {
+            threads.emplace_back(write_rounds, writer, rounds, std::ref(counts), written);
+        } else if (const pid_t child = fork(); child == 0) {
+            write_rounds(writer, rounds, counts, written);
+            _exit(0);
+        } else {
+            processes.push_back(child);
+        }
+    }
     reading seen;
     std::vector<u8> last;
     while (counts.writers_done < writers) {
-        const std::vector<u8> bytes = read_bytes(file);
+        const std::vector<u8> bytes = read_bytes(read);
         ++seen.reads;
         seen.torn += is_whole(bytes) ? 0 : 1;
         seen.missing += bytes.empty() ? 1 : 0;
         seen.changes += bytes != last ? 1 : 0;
         last = bytes;
     }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const pid_t child : processes)
+        waitpid(child, nullptr, 0);
+    seen.refused = counts.refused;
+    munmap(memory, sizeof(tally));
     return seen;
 }
 
@@ -94,40 +121,15 @@ TEST_P(many_writers, every_read_finds_one_whole_version_and_no_write_is_refused)
     const auto [writers, in_processes] = GetParam();
     const int rounds = writes_each();
     ASSERT_TRUE(file_replace(shared_file, {version(0, 0)}));
-
-    // Shared with the processes, which a fork gives a copy of everything else.
-    auto* const counts =
-        static_cast<tally*>(mmap(nullptr, sizeof(tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(counts, MAP_FAILED);
-    new (counts) tally{};
-
-    std::vector<pid_t> processes;
-    std::vector<std::thread> threads;
-    for (int writer = 1; writer <= writers; ++writer) {
-        if (!in_processes) {
-            threads.emplace_back(write_rounds, writer, rounds, std::ref(*counts), shared_file);
-        } else if (const pid_t child = fork(); child == 0) {
-            write_rounds(writer, rounds, *counts);
-            _exit(0);
-        } else {
-            processes.push_back(child);
-        }
-    }
-    const reading seen = read_until_done(*counts, writers);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const pid_t child : processes)
-        waitpid(child, nullptr, 0);
-
+    const reading seen = read_while_written(writers, rounds, in_processes);
     std::printf("%d %s: %d reads, %d torn, %d changes seen; %d of %d writes refused; %zu drafts left\n", writers,
-                in_processes ? "processes" : "threads", seen.reads, seen.torn, seen.changes, counts->refused.load(),
+                in_processes ? "processes" : "threads", seen.reads, seen.torn, seen.changes, seen.refused,
                 writers * rounds, drafts_in(".").size());
     EXPECT_EQ(seen.torn, 0) << "of " << seen.reads << " reads";
     EXPECT_GT(seen.changes, 1) << "the reader saw the file change";
-    EXPECT_EQ(counts->refused, 0) << "of " << writers * rounds << " writes";
+    EXPECT_EQ(seen.refused, 0) << "of " << writers * rounds << " writes";
     EXPECT_TRUE(is_whole(read_bytes(shared_file)));
     EXPECT_TRUE(drafts_in(".").empty());
-    munmap(counts, sizeof(tally));
 }
 
 // The FUSE library hides a file that is still open as another takes its name, and puts that one in its place after.
@@ -142,30 +144,13 @@ TEST(fuse_mount, writers_there_lose_no_write_and_a_reader_beneath_finds_each_ver
     fs::create_directory("mount");
     ASSERT_EQ(std::system("bindfs under mount"), 0);
     ASSERT_TRUE(file_replace("mount/shared.bin", {version(0, 0)}));
-    auto* const counts =
-        static_cast<tally*>(mmap(nullptr, sizeof(tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(counts, MAP_FAILED);
-    new (counts) tally{};
-    constexpr int writers = 6;
-    std::vector<pid_t> processes;
-    for (int writer = 1; writer <= writers; ++writer) {
-        if (const pid_t child = fork(); child == 0) {
-            write_rounds(writer, writes_each(), *counts, "mount/shared.bin");
-            _exit(0);
-        } else {
-            processes.push_back(child);
-        }
-    }
-    const reading seen = read_until_done(*counts, writers, "under/shared.bin");
-    for (const pid_t child : processes)
-        waitpid(child, nullptr, 0);
+    const reading seen = read_while_written(6, writes_each(), true, "mount/shared.bin", "under/shared.bin");
     std::printf("FUSE: %d reads, %d missing, %d torn\n", seen.reads, seen.missing, seen.torn - seen.missing);
     EXPECT_EQ(seen.torn, seen.missing) << "of " << seen.reads << " reads";
-    EXPECT_EQ(counts->refused, 0);
+    EXPECT_EQ(seen.refused, 0);
     EXPECT_TRUE(is_whole(read_bytes("under/shared.bin")));
     EXPECT_TRUE(drafts_in("under").empty());
     EXPECT_EQ(std::system("umount mount"), 0);
-    munmap(counts, sizeof(tally));
 }
 
 INSTANTIATE_TEST_SUITE_P(writers, many_writers, testing::Combine(testing::Values(2, 4, 8), testing::Bool()),

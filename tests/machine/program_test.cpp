@@ -3,8 +3,6 @@
 
 #include <csignal>
 #include <gmock/gmock.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,8 +77,7 @@ TEST_F(program, without_proc_it_plays)
     if (built_with_sanitizers)
         GTEST_SKIP() << "the sanitizers' runtime needs /proc";
     running_program tovi({"demo.bin"}, {}, {}, [] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            umount2("/proc", MNT_DETACH) != 0)
+        if (!take_proc_away())
             _exit(127);
     });
     ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << tovi.errors();

@@ -10,10 +10,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sched.h>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -231,11 +229,9 @@ std::string differences_from_the_system()
     return differences.str();
 }
 
-// Some containers and chroots have no /proc.
 void compare_with_the_system_without_proc()
 {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        umount2("/proc", MNT_DETACH) != 0 || access("/proc/self", F_OK) == 0)
+    if (!take_proc_away() || access("/proc/self", F_OK) == 0)
         _exit(2);
     const std::string differences = differences_from_the_system();
     std::fputs(differences.c_str(), stderr);

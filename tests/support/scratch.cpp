@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/xattr.h>
 
 namespace fs = std::filesystem;
@@ -83,6 +85,12 @@ void set_acl(const fs::path& file, std::initializer_list<std::string_view> entri
     }
     if (setxattr(file.c_str(), acl_attribute(for_new_files), acl.data(), acl.size(), 0) != 0)
         std::abort();
+}
+
+bool take_proc_away()
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           umount2("/proc", MNT_DETACH) == 0;
 }
 
 std::vector<std::string> drafts_in(const fs::path& folder)

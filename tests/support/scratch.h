@@ -38,6 +38,10 @@ std::string acl_of(const std::filesystem::path& file, bool for_new_files = false
 void set_acl(const std::filesystem::path& file, std::initializer_list<std::string_view> entries,
              bool for_new_files = false);
 
+// Takes /proc away from this process and the ones it starts, in a mount namespace of their own, as some containers and
+// chroots have none. Only root can.
+bool take_proc_away();
+
 // The names of Tovi's drafts in the folder: what its writers have left there.
 std::vector<std::string> drafts_in(const std::filesystem::path& folder);
 
