@@ -1,5 +1,6 @@
 #include "platform/config_file.h"
 
+#include "common/text.h"
 #include "platform/files.h"
 
 #include <allegro.h>
@@ -16,27 +17,6 @@ constexpr std::size_t largest_config = 64 * 1024;
 // The copy that the library reads and writes under a name of its own.
 int library_copy = -1;
 const char* left_alone_because;  // what is said of a file that is not written over, or nothing
-
-// The library's reader runs past the end of what is not UTF-8, and so is given only text.
-bool is_text(std::span<const u8> bytes)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const u8 lead = bytes[at];
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        if (lead == 0 || length == 0 || at + length > bytes.size())
-            return false;
-        for (std::size_t next = at + 1; next < at + length; ++next) {
-            if ((bytes[next] & 0xC0) != 0x80)
-                return false;
-        }
-        at += length;
-    }
-    return true;
-}
 
 // The library opens its configuration file by name. Without /proc this one fails, and config_open falls back.
 std::string name_of(int descriptor)
@@ -81,7 +61,7 @@ void config_open()
     std::error_code error;
     if (bytes && bytes->size() > largest_config)
         left_alone_because = "is too large, and is left as it is";
-    else if (bytes && !is_text(*bytes))
+    else if (bytes && !is_text(*bytes))  // the library's reader runs past the end of what is not
         left_alone_because = "is not text, and is left as it is";
     if (left_alone_because != nullptr) {
         std::printf("%s %s.\n", config_path, left_alone_because);
@@ -115,7 +95,7 @@ void config_save()
         return;
     }
     if (library_copy < 0) {
-        file_refuse(config_path, "is kept in memory alone where there is no /proc");
+        file_refuse(config_path, "there is no /proc, so it is kept in memory alone");
         return;
     }
     flush_config_file();

@@ -83,7 +83,7 @@ TEST_F(program, without_proc_it_plays)
     ASSERT_TRUE(tovi.wait_for_picture(shows_demo)) << tovi.errors();
     tovi.hold_until("Escape", [&] { return tovi.has_ended(); });
     EXPECT_EQ(tovi.exit_status(), 0) << tovi.errors();
-    EXPECT_THAT(tovi.errors(), HasSubstr("cannot write tovi.cfg: is kept in memory alone where there is no /proc\n"));
+    EXPECT_THAT(tovi.errors(), HasSubstr("cannot write tovi.cfg: there is no /proc, so it is kept in memory alone\n"));
     EXPECT_TRUE(fs::exists("tovi.ini"));
 }
 
