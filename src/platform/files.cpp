@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -24,9 +26,10 @@ namespace {
 // its own, in this Tovi or in another that writes in the same folder, and so that no one can take its name in advance.
 constexpr std::string_view draft_prefix = ".tovi-";
 constexpr std::string_view draft_suffix = ".new";
-constexpr long longest_kept_name = 200;  // bytes of the file's own name in its draft's
-constexpr long longest_draft_tail = 33;  // ".PID-N.new", with 7 digits to the process and 20 to the number
-constexpr int most_links_followed = 40;  // as the kernel follows
+constexpr long longest_kept_name = 200;   // bytes of the file's own name in its draft's
+constexpr long longest_draft_tail = 33;   // ".PID-N.new", with 7 digits to the process and 20 to the number
+constexpr long usual_longest_name = 255;  // where a file system does not tell its own
+constexpr int most_links_followed = 40;   // as the kernel follows
 // A sweep can take a draft made with its name before it is held, and Tovi sweeps a folder once or twice a run, so only
 // a folder swept without a pause takes many in a row.
 constexpr int most_drafts_tried = 256;  // taken, one after the other, before a write gives up
@@ -59,12 +62,20 @@ bool still_named(int folder, const std::string& name, int descriptor)
            identity{opened.st_dev, opened.st_ino} == identity{named.st_dev, named.st_ino};
 }
 
-// Opened for reading, or, where the file may only be written, for writing, which changes nothing in it.
-int open_as_allowed(int folder, const std::string& name)
+// Opened for reading, or, where the file may only be written, for writing, which changes nothing in it; with the lock
+// that the opening can take, since some file systems give only a shared one to a file opened for reading.
+struct opened {
+    int descriptor;
+    int lock;
+};
+
+opened open_as_allowed(int folder, const std::string& name)
 {
     constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int descriptor = openat(folder, name.c_str(), O_RDONLY | flags);
-    return descriptor >= 0 || errno != EACCES ? descriptor : openat(folder, name.c_str(), O_WRONLY | flags);
+    if (descriptor >= 0 || errno != EACCES)
+        return {descriptor, LOCK_SH};
+    return {openat(folder, name.c_str(), O_WRONLY | flags), LOCK_EX};
 }
 
 // Set by the main thread, and looked at by whichever thread writes; and the folders that this run has swept.
@@ -74,71 +85,82 @@ std::set<identity> swept_folders;
 constexpr std::array<const char*, 4> kept_causes{"is the running cartridge", "is the running BIOS",
                                                  "is the disc's cue sheet", "is the disc's image"};
 
-// Finds the file's folder, held open so that what was checked is what is written, and its name there; or says why not,
-// and holds no folder. The path is walked a part at a time, and a link is followed to the file that it names, there
-// yet or not, so that the file is replaced and not the link. Where anyone may add a file but only its owner may remove
-// it, as in /tmp, a link that another user made could aim a write at any file of the player's. The kernel can be told
-// not to follow such a link at the end of a path, but not on the way to it, so the door keeps that rule itself,
+// Where a walk along a path has come to.
+struct walk {
+    std::vector<std::string> parts;  // still to take, the next at the back, with "/" for the root
+    fs::path reached;                // the folders entered, as they were named
+    int links = 0;                   // followed on the way
+    bool lost = false;               // in a chain of links too long to tell where it leads
+};
+
+void put_before(walk& way, const fs::path& path)
+{
+    way.parts.insert(way.parts.end(), std::make_reverse_iterator(path.end()), std::make_reverse_iterator(path.begin()));
+}
+
+// Puts the path that a link names before the parts still to take. Where anyone may add a file but only its owner may
+// remove it, as in /tmp, a link that another user made could aim a write at any file of the player's. The kernel can be
+// told not to follow such a link at the end of a path, but not on the way to it, so the door keeps that rule itself,
 // whatever the kernel is told: a link there is followed only if it is the player's or the folder owner's.
+refusal follow_link(walk& way, int folder, const std::string& link, uid_t link_owner)
+{
+    if (way.links == most_links_followed) {
+        way.lost = true;
+        return cause_of(ELOOP);
+    }
+    struct stat held {};
+    if (fstat(folder, &held) != 0)
+        return cause_of(errno);
+    if ((held.st_mode & S_ISVTX) != 0 && (held.st_mode & S_IWOTH) != 0 && link_owner != geteuid() &&
+        link_owner != held.st_uid)
+        return (way.links == 0 && way.parts.empty() ? "" : (way.reached / link).string() + " ") +
+               "is a link that another user made in a shared folder";
+    std::array<char, PATH_MAX> text{};
+    const ssize_t length = readlinkat(folder, link.c_str(), text.data(), text.size());
+    if (length < 0 || static_cast<std::size_t>(length) == text.size())
+        return cause_of(length < 0 ? errno : ENAMETOOLONG);
+    ++way.links;
+    put_before(way, std::string(text.data(), length));
+    return std::nullopt;
+}
+
+// Finds the file's folder, held open so that what was checked is what is written, and its name there; or says why not,
+// and holds no folder. The path is walked a part at a time, from the root where it begins there, and a link is followed
+// to the file that it names, there yet or not, so that the file is replaced and not the link.
 refusal find_place(const fs::path& path, file_draft& at)
 {
-    std::vector<std::string> parts;  // still to take, the next at the back, with "/" for the root
-    const auto push_parts = [&parts](const fs::path& text) {
-        parts.insert(parts.end(), std::make_reverse_iterator(text.end()), std::make_reverse_iterator(text.begin()));
-    };
-    push_parts(path.empty() ? "." : path);
-    fs::path reached;
-    int links = 0;
-    at.folder = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    walk way;
+    put_before(way, path.empty() ? "." : path);
+    at.folder = open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     refusal cause = at.folder < 0 ? refusal(cause_of(errno)) : std::nullopt;
     std::string part;
     while (!cause && at.name.empty()) {
-        part = std::move(parts.back());
-        parts.pop_back();
-        const bool last = parts.empty();
-        struct stat status {};  // none for the way back out of a folder
-        struct stat folder {};
-        std::array<char, PATH_MAX> text{};
-        ssize_t length = 0;
+        part = std::move(way.parts.back());
+        way.parts.pop_back();
+        const bool last = way.parts.empty();
+        struct stat status {};
         if (part.empty() || part == "." || (last && (part == ".." || part == "/"))) {
             cause = last ? refusal("is a folder") : std::nullopt;
-        } else if (part == "/") {
-            close(at.folder);
-            at.folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-            cause = at.folder < 0 ? refusal(cause_of(errno)) : std::nullopt;
-            reached = "/";
-        } else if (part != ".." && fstatat(at.folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        } else if (fstatat(at.folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (last && errno == ENOENT)
                 at.name = part;  // a file not there yet
             else
                 cause = cause_of(errno);
-        } else if (!S_ISLNK(status.st_mode) && last) {
+        } else if (S_ISLNK(status.st_mode)) {
+            cause = follow_link(way, at.folder, part, status.st_uid);
+        } else if (last) {
             at.name = part;
-        } else if (!S_ISLNK(status.st_mode)) {  // a folder, which is not to have become a link since it was looked at
+        } else {  // a folder, which is not to have become a link since it was looked at
             const int next = openat(at.folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             cause = next < 0 ? refusal(cause_of(errno)) : std::nullopt;
             close(std::exchange(at.folder, next));
-            reached /= part;
-        } else if (links == most_links_followed) {
-            cause = cause_of(ELOOP);
-            links = -1;  // too long a chain to tell where it leads
-        } else if (fstat(at.folder, &folder) != 0 ||
-                   ((folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 && status.st_uid != geteuid() &&
-                    status.st_uid != folder.st_uid)) {
-            cause = (links == 0 && last ? "" : (reached / part).string() + " ") +
-                    "is a link that another user made in a shared folder";
-        } else if (length = readlinkat(at.folder, part.c_str(), text.data(), text.size());
-                   length < 0 || static_cast<std::size_t>(length) == text.size()) {
-            cause = cause_of(length < 0 ? errno : ENAMETOOLONG);
-        } else {
-            ++links;
-            push_parts(std::string(text.data(), length));
+            way.reached /= part;
         }
     }
     at.shown = path.native();
-    if (links > 0) {
-        fs::path led = reached / part;
-        for (auto next = parts.rbegin(); next != parts.rend(); ++next)
+    if (way.links > 0 && !way.lost) {
+        fs::path led = way.reached / part;
+        for (auto next = way.parts.rbegin(); next != way.parts.rend(); ++next)
             led /= *next;
         at.shown += ", linked to " + led.string();
     }
@@ -147,31 +169,74 @@ refusal find_place(const fs::path& path, file_draft& at)
     return cause;
 }
 
-file_access access_of(int descriptor)
+// What the descriptor's file has, or nothing where its ACL cannot be read. A descriptor that only finds its file reads
+// the ACL through the name that /proc gives the descriptor.
+std::optional<file_access> access_of(int descriptor)
 {
     struct stat status {};
-    fstat(descriptor, &status);
-    std::string acl(XATTR_SIZE_MAX, '\0');
-    acl.resize(std::max<ssize_t>(fgetxattr(descriptor, acl_attribute, acl.data(), acl.size()), 0));
-    return {.owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07777, .acl = acl};
+    if (fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    const std::string named = "/proc/self/fd/" + std::to_string(descriptor);
+    const auto read = [&named, descriptor](char* acl, std::size_t size) {
+        const ssize_t length = fgetxattr(descriptor, acl_attribute, acl, size);
+        return length >= 0 || errno != EBADF ? length : getxattr(named.c_str(), acl_attribute, acl, size);
+    };
+    for (;;) {  // again where the list grew between the telling of its size and its reading
+        const ssize_t size = read(nullptr, 0);
+        std::string acl(std::max<ssize_t>(size, 0), '\0');
+        const ssize_t length = size > 0 ? read(acl.data(), acl.size()) : size;
+        if (length >= 0 || errno == ENODATA || errno == EOPNOTSUPP)
+            return file_access{.owner = status.st_uid,
+                               .group = status.st_gid,
+                               .permissions = status.st_mode & 07777,
+                               .acl = acl.substr(0, std::max<ssize_t>(length, 0))};
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
 }
 
-// The owner and the group are kept where the writer may give them: root any, a user only a group of his own. They
-// are given first, since a change of owner takes away the set-user and set-group bits.
-bool give_access(int descriptor, const file_access& access)
+// What the file under the name has now, whichever writer's file that is, or nothing where there is none. The file is
+// not opened, which would break a lease that another program holds on it, as a file server does. Without /proc it is,
+// and where a lease refuses that, its ACL is not known, and its group, which an ACL may shut out, is given nothing.
+refusal read_old_access(int folder, const std::string& name, std::optional<file_access>& old)
 {
-    if (fchown(descriptor, access.owner, access.group) != 0)
+    const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    old = found >= 0 ? access_of(found) : std::nullopt;
+    int error = errno;
+    if (found >= 0 && !old && error == ENOENT) {  // there is no /proc to read the ACL through, or the file has gone
+        const opened file = open_as_allowed(folder, name);
+        error = errno;
+        if (file.descriptor >= 0) {
+            old = access_of(file.descriptor);
+            error = errno;
+            close(file.descriptor);
+        } else if (struct stat status{}; error == EWOULDBLOCK && fstat(found, &status) == 0) {  // held by a lease
+            old = file_access{.owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07707};
+        }
+    }
+    close(found);
+    return old || error == ENOENT ? refusal() : cause_of(error);
+}
+
+// The draft, private until now, is given its file's access a step at a time, none of which lets in anyone whom the
+// file shuts out: the owner and the group while it shows them nothing, then the ACL, or none, which sets the mask, and
+// last the permissions. The owner and the group are kept where the writer may give them: root any, a user a group of
+// his own. A file that becomes the writer's loses its set-user and set-group bits, as a change of owner takes them.
+bool give_access(int descriptor, file_access access)
+{
+    if (fchown(descriptor, access.owner, access.group) != 0) {
         std::ignore = fchown(descriptor, -1, access.group);
-    if (fchmod(descriptor, access.permissions) != 0)
-        return false;
-    if (!access.acl.empty())
-        return fsetxattr(descriptor, acl_attribute, access.acl.data(), access.acl.size(), 0) == 0;
-    return fremovexattr(descriptor, acl_attribute) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
+        access.permissions &= ~(S_ISUID | S_ISGID);
+    }
+    const bool acl_given =
+        !access.acl.empty() ? fsetxattr(descriptor, acl_attribute, access.acl.data(), access.acl.size(), 0) == 0
+                            : fremovexattr(descriptor, acl_attribute) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
+    return acl_given && fchmod(descriptor, access.permissions) == 0;
 }
 
 // Only a regular file that may be written, and that the machine does not run from, is replaced; or a file that is not
-// there yet. Where it is asked for, the old file's access is read too: that of whichever writer's file is there by now.
-refusal reason_not_to_replace(int folder, const std::string& name, std::optional<file_access>* old = nullptr)
+// there yet.
+refusal reason_not_to_replace(int folder, const std::string& name)
 {
     struct stat status {};
     if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -185,16 +250,7 @@ refusal reason_not_to_replace(int folder, const std::string& name, std::optional
         if (const auto found = std::ranges::find(kept, identity{status.st_dev, status.st_ino}); found != kept.end())
             return kept_causes[found - kept.begin()];
     }
-    if (faccessat(folder, name.c_str(), W_OK, 0) != 0)
-        return cause_of(errno);
-    if (old == nullptr)
-        return std::nullopt;
-    const int descriptor = open_as_allowed(folder, name);
-    if (descriptor < 0)
-        return errno == ENOENT ? refusal() : cause_of(errno);
-    *old = access_of(descriptor);
-    close(descriptor);
-    return std::nullopt;
+    return faccessat(folder, name.c_str(), W_OK, 0) == 0 ? refusal() : cause_of(errno);
 }
 
 // The process that made a draft, as its name tells; nothing where the name is not a draft's.
@@ -215,10 +271,18 @@ std::optional<long> writer_of_draft(std::string_view name)
     return writer;
 }
 
+// A draft keeps as much of its file's name as the folder leaves room for, and where the name is text, whole characters
+// of it, since some file systems take only text for names.
 std::string draft_name(int folder, const std::string& name)
 {
-    const long room = fpathconf(folder, _PC_NAME_MAX) - static_cast<long>(draft_prefix.size()) - longest_draft_tail;
-    const auto kept_length = std::min<std::size_t>(name.size(), std::clamp(room, 1L, longest_kept_name));
+    const long longest_name = fpathconf(folder, _PC_NAME_MAX);
+    const long room = (longest_name > 0 ? longest_name : usual_longest_name) - static_cast<long>(draft_prefix.size()) -
+                      longest_draft_tail;
+    auto kept_length = std::min<std::size_t>(name.size(), std::clamp(room, 1L, longest_kept_name));
+    if (is_text({reinterpret_cast<const u8*>(name.data()), name.size()})) {
+        while (kept_length > 1 && (name[kept_length] & 0xC0) == 0x80)  // within a character
+            --kept_length;
+    }
     const u64 number = u64{arc4random()} << 32 | arc4random();
     return std::string(draft_prefix) + name.substr(0, kept_length) + '.' + std::to_string(getpid()) + '-' +
            std::to_string(number) + std::string(draft_suffix);
@@ -232,9 +296,10 @@ std::string draft_name(int folder, const std::string& name)
 refusal make_draft(file_draft& draft)
 {
     const int unnamed = openat(draft.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (unnamed >= 0) {
-        draft.made = access_of(unnamed);
-        flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
+    const bool made_unnamed = unnamed >= 0;
+    if (made_unnamed) {
+        draft.made = access_of(unnamed).value_or(file_access{});  // nothing to anyone, where it cannot be told
+        flock(unnamed, LOCK_EX | LOCK_NB);                        // which no sweep can have taken
         draft.draft = draft_name(draft.folder, draft.name);
         const std::string path = "/proc/self/fd/" + std::to_string(unnamed);
         if (fchmod(unnamed, 0600) == 0 &&
@@ -253,8 +318,8 @@ refusal make_draft(file_draft& draft)
         const int descriptor = openat(draft.folder, draft.draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor < 0)
             return cause_of(errno);
-        if (unnamed < 0) {  // where a folder has a default ACL, the draft takes it, narrowed to the draft's permissions
-            draft.made = access_of(descriptor);
+        if (!made_unnamed) {  // in a folder with a default ACL the draft takes it, narrowed to 0600
+            draft.made = access_of(descriptor).value_or(file_access{});
             if (draft.made.acl.empty())
                 draft.made.permissions = 0666 & ~umask_at_start;
         }
@@ -297,13 +362,12 @@ void sweep(int folder, bool again)
         if (!writer || *writer == self || fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(file.st_mode) || (only_ones_own && file.st_uid != player))
             continue;
-        const int descriptor = open_as_allowed(folder, name);
-        if (descriptor < 0)
+        const opened draft = open_as_allowed(folder, name);
+        if (draft.descriptor < 0)
             continue;
-        const int lock = (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY ? LOCK_SH : LOCK_EX;
-        if (flock(descriptor, lock | LOCK_NB) == 0 && still_named(folder, name, descriptor))
+        if (flock(draft.descriptor, draft.lock | LOCK_NB) == 0 && still_named(folder, name, draft.descriptor))
             unlinkat(folder, name.c_str(), 0);
-        close(descriptor);
+        close(draft.descriptor);
     }
     closedir(entries);
 }
@@ -320,12 +384,14 @@ ssize_t write_to_draft(void* cookie, const char* bytes, std::size_t size)
     auto& stream = *static_cast<draft_stream*>(cookie);
     for (std::size_t done = 0; done < size;) {
         const ssize_t count = write(stream.descriptor, bytes + done, size - done);
-        if (count == 0 || (count < 0 && errno != EINTR)) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
             if (!std::exchange(stream.failure_said, true))
                 file_refuse(stream.shown, cause_of(count < 0 ? errno : ENOSPC));
             return 0;  // what the stream takes for a failure
         }
-        done += std::max<ssize_t>(count, 0);
+        done += count;
     }
     return static_cast<ssize_t>(size);
 }
@@ -350,9 +416,12 @@ std::optional<std::vector<u8>> file_read(const fs::path& path, std::size_t limit
         bytes.emplace(std::min<std::uintmax_t>(status.st_size, limit));
     for (std::size_t done = 0; bytes && done < bytes->size();) {
         const ssize_t count = read(descriptor, bytes->data() + done, bytes->size() - done);
-        if (count == 0 || (count < 0 && errno != EINTR))
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
             bytes.reset();  // shorter than it was, or unreadable
-        done += std::max<ssize_t>(count, 0);
+        else
+            done += count;
     }
     close(descriptor);
     return bytes;
@@ -406,9 +475,11 @@ bool file_draft_finish(file_draft& draft)
     // The file may have become one that must not be replaced while the draft was written. Only now is the draft given
     // the file's access, or a new file's, so that it is never read by anyone who may not read the file.
     refusal cause = fsync(draft.descriptor) != 0 ? refusal(cause_of(errno)) : std::nullopt;
+    if (!cause)
+        cause = reason_not_to_replace(draft.folder, draft.name);
     std::optional<file_access> old;
     if (!cause)
-        cause = reason_not_to_replace(draft.folder, draft.name, &old);
+        cause = read_old_access(draft.folder, draft.name, old);
     if (!cause && !give_access(draft.descriptor, old.value_or(draft.made)))
         cause = cause_of(errno);
     if (!cause && renameat(draft.folder, draft.draft.c_str(), draft.folder, draft.name.c_str()) != 0)

@@ -32,7 +32,7 @@ struct file_access {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t permissions = 0;
-    std::string acl;  // the access control list as the system keeps it; empty where the file has none
+    std::string acl{};  // the access control list as the system keeps it; empty where the file has none
 };
 
 // A file written as a stream: the logs and the listing. A write to the stream that fails says so once, also after the

@@ -138,49 +138,89 @@ TEST_F(other_users, a_folder_swapped_for_another_users_link_while_a_draft_is_wri
     EXPECT_THAT(drafts_in("home/saves"), testing::IsEmpty());
 }
 
-// Another user watches the folder, and opens every draft the moment that it is named.
-TEST_F(other_users, a_private_files_draft_cannot_be_read_by_another_user_while_it_is_written)
+// Another user watches the folder, and tries every draft again and again from the moment that it is named until it is
+// gone: a draft never opens to anyone who may not read its file, also where the file's mode alone would let him in.
+TEST_F(other_users, a_draft_cannot_be_read_by_another_user_who_may_not_read_its_file)
 {
-    make_file("home/save.tbr", "secret", player_user, 0600);
-    const cue watching;
-    user_process other = start_as(other_user, [&] {
-        const int events = inotify_init1(IN_CLOEXEC);
-        if (inotify_add_watch(events, "home", IN_CREATE | IN_MOVED_TO) < 0)
-            return false;
-        watching.give();
-        int seen = 0, opened = 0;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (bool done = false; !done;) {
-            const ssize_t size = read(events, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < size;) {
-                const auto* const event = reinterpret_cast<const inotify_event*>(buffer + at);
-                const std::string name = event->len > 0 ? event->name : "";
-                done = done || name == "done";
-                if (name.starts_with(".tovi-")) {
-                    ++seen;
-                    const int draft = open(("home/" + name).c_str(), O_RDONLY);
-                    opened += draft >= 0 ? 1 : 0;
-                    close(draft);
+    constexpr gid_t shut_out = 5000;  // a group of the player's, which the file's ACL shuts out
+    struct watched {
+        const char* what;
+        std::initializer_list<gid_t> groups;  // the watcher's, and the player's beside his own
+        void (*make)();
+    };
+    const watched cases[]{
+        {"a private file", {}, [] { make_file("home/saves/save.tbr", "secret", player_user, 0600); }},
+        {"a file without an ACL in a folder whose default ACL names the watcher",
+         {},
+         [] {
+             make_file("home/saves/save.tbr", "secret", player_user, 0640);
+             set_acl("home/saves", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}, true);
+         }},
+        {"a file whose ACL shuts out its group, of which the watcher is a member",
+         {shut_out},
+         [] {
+             make_file("home/saves/save.tbr", "secret", player_user, 0640);
+             std::ignore = chown("home/saves/save.tbr", player_user, shut_out);
+             set_acl("home/saves/save.tbr", {"u::rw", "u:0:r", "g::-", "m::r", "o::-"});
+         }},
+    };
+    for (const watched& file : cases) {
+        make_folder("home/saves", player_user, usual);
+        file.make();
+        const std::string acl = acl_of("home/saves/save.tbr");
+        const unsigned mode = mode_of("home/saves/save.tbr");
+        const cue watching;
+        user_process other = start_as(
+            other_user,
+            [&] {
+                const int events = inotify_init1(IN_CLOEXEC);
+                if (inotify_add_watch(events, "home/saves", IN_CREATE | IN_MOVED_TO) < 0)
+                    return false;
+                watching.give();
+                int seen = 0, opened = 0;
+                alignas(inotify_event) char buffer[64 * 1024];
+                for (bool done = false; !done;) {
+                    const ssize_t size = read(events, buffer, sizeof buffer);
+                    for (ssize_t at = 0; at < size;) {
+                        const auto* const event = reinterpret_cast<const inotify_event*>(buffer + at);
+                        const std::string name = event->len > 0 ? event->name : "";
+                        done = done || name == "done";
+                        if (name.starts_with(".tovi-")) {
+                            ++seen;
+                            const std::string draft_path = "home/saves/" + name;
+                            int draft = open(draft_path.c_str(), O_RDONLY);
+                            while (draft < 0 && errno != ENOENT)
+                                draft = open(draft_path.c_str(), O_RDONLY);
+                            opened += draft >= 0 ? 1 : 0;
+                            close(draft);
+                        }
+                        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    }
+                    done = done || size <= 0;
                 }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-            done = done || size <= 0;
-        }
-        std::fprintf(stderr, "%d seen, %d opened", seen, opened);
-        return true;
-    });
-    const user_result player = run_as(player_user, [&] {
-        bool written = watching.await();
-        for (int round = 0; round < 300; ++round)
-            written = replace_with("home/save.tbr", std::string(4096, static_cast<char>(round))) && written;
-        write_text("home/done", "");
-        return written;
-    });
-    EXPECT_TRUE(player.done) << player.errors;
-    const user_result watcher = wait_for(other);
-    EXPECT_TRUE(watcher.done);
-    EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened"));
-    EXPECT_EQ(mode_of("home/save.tbr"), 0600U);
+                std::fprintf(stderr, "%d seen, %d opened", seen, opened);
+                return true;
+            },
+            file.groups);
+        const user_result player = run_as(
+            player_user,
+            [&] {
+                bool written = watching.await();
+                for (int round = 0; round < 300; ++round)
+                    written =
+                        replace_with("home/saves/save.tbr", std::string(4096, static_cast<char>(round))) && written;
+                write_text("home/saves/done", "");
+                return written;
+            },
+            file.groups);
+        EXPECT_TRUE(player.done) << file.what << ": " << player.errors;
+        const user_result watcher = wait_for(other);
+        EXPECT_TRUE(watcher.done) << file.what;
+        EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened")) << file.what;
+        EXPECT_EQ(mode_of("home/saves/save.tbr"), mode) << file.what;
+        EXPECT_EQ(acl_of("home/saves/save.tbr"), acl) << file.what;
+        fs::remove_all("home/saves");
+    }
 }
 
 // A draft is killed while it is written, or once it has taken a write-only file's permissions and is about to take its
@@ -203,12 +243,15 @@ TEST_F(other_users, the_draft_that_a_killed_run_left_of_a_write_only_file_is_swe
          0600},
         {"at its rename",
          [] {
-             setenv("LD_PRELOAD", TOVI_KILLED_AT_RENAME, 1);
-             execl(TOVI_WRITER, TOVI_WRITER, "replace", "home/save.tbr", "1", nullptr);
+             setenv("LD_PRELOAD", (fs::current_path() / "killed_at_rename.so").c_str(), 1);
+             execl("writer", "writer", "replace", "home/save.tbr", "1", nullptr);
              return false;
          },
          0200},
     };
+    // Where the player can reach them, which the build tree may not be.
+    fs::copy_file(TOVI_KILLED_AT_RENAME, "killed_at_rename.so");
+    fs::copy_file(TOVI_WRITER, "writer");
     for (const killing& killed : killings) {
         make_file("home/save.tbr", "old", player_user, 0200);
         EXPECT_FALSE(run_as(player_user, killed.kill).done) << killed.when;
@@ -222,8 +265,22 @@ TEST_F(other_users, the_draft_that_a_killed_run_left_of_a_write_only_file_is_swe
     }
 }
 
+// A path from the root is walked from there alone, also from a working directory that the player may not search.
+TEST_F(other_users, a_path_from_the_root_is_written_whatever_the_working_directory)
+{
+    make_folder("home/lost", player_user, usual);
+    const fs::path save = fs::current_path() / "home/save.tbr";
+    const user_result player = run_as(player_user, [&save] {
+        fs::current_path("home/lost");
+        return chmod(".", 0) == 0 && access(".", X_OK) != 0 && replace_with(save, "new");
+    });
+    EXPECT_TRUE(player.done) << player.errors;
+    EXPECT_EQ(read_text(save), "new");
+}
+
 // A replaced file keeps its owner, its group and its ACL wherever the writer may give them: root any, a user only a
-// group of his own. A user cannot give a file to another user, so another user's file becomes the writer's.
+// group of his own. A user cannot give a file to another user, so another user's file becomes the writer's, and loses
+// its set-user and set-group bits, as it would if it were given to him.
 TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writer_may_give_them)
 {
     constexpr gid_t second_group = 5000;  // the player's, beside his own
@@ -232,17 +289,25 @@ TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writ
         uid_t writer;
         uid_t owner;
         gid_t group;
+        unsigned mode;
         bool in_a_folder_of_the_second_group;  // which gives each new file that group
         bool with_an_acl;
         uid_t owner_after;
+        unsigned mode_after;
     };
     const ownership cases[]{
-        {"a file of the player's second group", player_user, player_user, second_group, false, false, player_user},
+        {"a file of the player's second group", player_user, player_user, second_group, 06775, false, false,
+         player_user, 06775},
         {"a file of the player's own group in a folder that gives the second", player_user, player_user, player_user,
-         true, false, player_user},
-        {"a file with an ACL", player_user, player_user, player_user, false, true, player_user},
-        {"the player's file, written by root", 0, player_user, player_user, false, false, player_user},
-        {"another user's file of the second group", player_user, other_user, second_group, false, false, player_user},
+         0660, true, false, player_user, 0660},
+        {"a file with an ACL", player_user, player_user, player_user, 0660, false, true, player_user, 0660},
+        {"the player's file, written by root", 0, player_user, player_user, 06775, false, false, player_user, 06775},
+        {"another user's file of the second group", player_user, other_user, second_group, 0660, false, false,
+         player_user, 0660},
+        {"another user's set-user file", player_user, other_user, second_group, 04775, true, false, player_user, 0775},
+        {"another user's set-group file", player_user, other_user, second_group, 02775, true, false, player_user, 0775},
+        {"another user's set-user and set-group file", player_user, other_user, second_group, 06775, true, false,
+         player_user, 0775},
     };
     for (const ownership& file : cases) {
         make_folder("home/saves", player_user, usual);
@@ -252,7 +317,7 @@ TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writ
         }
         write_text("home/saves/game.tbr", "old");
         std::ignore = chown("home/saves/game.tbr", file.owner, file.group);
-        chmod("home/saves/game.tbr", 0660);
+        chmod("home/saves/game.tbr", file.mode);
         if (file.with_an_acl)
             set_acl("home/saves/game.tbr", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"});
         const std::string acl = acl_of("home/saves/game.tbr");
@@ -265,7 +330,7 @@ TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writ
         EXPECT_EQ(read_text("home/saves/game.tbr"), "new") << file.what;
         EXPECT_EQ(status.st_uid, file.owner_after) << file.what;
         EXPECT_EQ(status.st_gid, file.group) << file.what;
-        EXPECT_EQ(mode_of("home/saves/game.tbr"), 0660U) << file.what;
+        EXPECT_EQ(mode_of("home/saves/game.tbr"), file.mode_after) << file.what;
         EXPECT_EQ(acl_of("home/saves/game.tbr"), acl) << file.what;
         fs::remove_all("home/saves");
     }

@@ -253,52 +253,114 @@ TEST_F(working_files, a_file_gets_what_the_system_would_give_it_also_without_pro
     EXPECT_EXIT(compare_with_the_system_without_proc(), testing::ExitedWithCode(0), testing::StrEq(""));
 }
 
-TEST_F(working_files, a_write_does_not_wait_for_another_program_that_locks_the_file)
+namespace {
+
+// Another program holds the file: by a lock, or by a lease, as a file server does. Anyone's opening of the file breaks
+// a lease: the system tells the holder, who gives it up.
+struct hold {
+    const char* what;
+    bool (*take)(int file);
+    bool without_proc;
+    unsigned mode_after;  // of a file of 0640
+    bool kept;
+};
+
+int leased = -1;
+bool broken = false;
+
+bool take_lease(int file)
 {
-    write_text("any.bin", "old");
-    std::array<int, 2> locked{}, told{};
-    ASSERT_EQ(pipe(locked.data()), 0);
-    ASSERT_EQ(pipe(told.data()), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        const int file = open("any.bin", O_RDONLY);
-        char go = flock(file, LOCK_EX) == 0 ? 'y' : 'n';
-        std::ignore = write(locked[1], &go, 1);
-        std::ignore = read(told[0], &go, 1);
-        _exit(0);
+    leased = file;
+    std::signal(SIGIO, [](int) {
+        broken = true;
+        fcntl(leased, F_SETLEASE, F_UNLCK);
+    });
+    return fcntl(file, F_SETLEASE, F_WRLCK) == 0;
+}
+
+const hold holds[]{
+    {"a lock", [](int file) { return flock(file, LOCK_EX) == 0; }, false, 0640, true},
+    {"a lease", take_lease, false, 0640, true},
+    // Where the file must be opened to read its ACL, the write still goes ahead, and the group is given nothing of a
+    // file whose ACL could not be read.
+    {"a lease, without /proc", take_lease, true, 0600, false},
+};
+
+void replace_without_proc()
+{
+    if (!take_proc_away())
+        _exit(2);
+    _exit(file_replace("any.bin", {std::vector<u8>(3, '7')}) ? 0 : 1);
+}
+
+}  // namespace
+
+TEST_F(working_files, a_write_neither_waits_for_another_program_that_holds_the_file_nor_breaks_its_lease)
+{
+    for (const hold& held : holds) {
+        if (held.without_proc && geteuid() != 0)
+            continue;  // only root can take /proc away
+        write_text("any.bin", "old");
+        chmod("any.bin", 0640);
+        std::array<int, 2> taken{}, told{};
+        ASSERT_EQ(pipe(taken.data()), 0);
+        ASSERT_EQ(pipe(told.data()), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            const int file = open("any.bin", O_RDONLY);
+            char answer = held.take(file) ? 'y' : 'n';
+            std::ignore = write(taken[1], &answer, 1);
+            std::ignore = read(told[0], &answer, 1);
+            const int lease = fcntl(file, F_GETLEASE);
+            answer = !broken && (lease == F_WRLCK || held.take != take_lease) ? 'y' : 'n';
+            std::ignore = write(taken[1], &answer, 1);
+            _exit(0);
+        }
+        char answer = 0;
+        ASSERT_EQ(read(taken[0], &answer, 1), 1);
+        ASSERT_EQ(answer, 'y') << held.what;
+        if (held.without_proc) {
+            EXPECT_EXIT(replace_without_proc(), testing::ExitedWithCode(0), testing::StrEq("")) << held.what;
+        } else {
+            EXPECT_EQ(alerts_of([] { EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')})); }), "")
+                << held.what;
+        }
+        EXPECT_EQ(read_text("any.bin"), "777") << held.what;
+        EXPECT_EQ(mode_of("any.bin"), held.mode_after) << held.what;
+        ASSERT_EQ(write(told[1], &answer, 1), 1);
+        ASSERT_EQ(read(taken[0], &answer, 1), 1);
+        EXPECT_EQ(answer == 'y', held.kept) << held.what;
+        waitpid(holder, nullptr, 0);
+        for (const int end : {taken[0], taken[1], told[0], told[1]})
+            close(end);
     }
-    char go = 0;
-    ASSERT_EQ(read(locked[0], &go, 1), 1);
-    ASSERT_EQ(go, 'y');
-    EXPECT_EQ(alerts_of([] { EXPECT_TRUE(file_replace("any.bin", {std::vector<u8>(3, '7')})); }), "");
-    EXPECT_EQ(read_text("any.bin"), "777");
-    ASSERT_EQ(write(told[1], &go, 1), 1);
-    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(working_files, distinct_files_have_distinct_drafts_whatever_the_length_of_their_names)
 {
-    // A draft keeps 200 bytes of its file's name, whatever the bytes are.
-    const std::string names[]{
-        std::string(251, 'n'),
-        [] {
-            std::string letters;
-            while (letters.size() < 250)
-                letters += "\xC3\xA9";
-            return letters;
-        }(),
-        std::string(201, '\xA9'),
-        std::string(240, '\x80'),
-        '\xC3' + std::string(230, '\xA9'),
+    // A draft keeps 200 bytes of its file's name, and of a name that is text, the whole characters among them.
+    const auto letters = [](std::string text, const char* letter, int times) {
+        for (int time = 0; time < times; ++time)
+            text += letter;
+        return text;
     };
-    for (const std::string& name : names) {
+    const std::pair<std::string, std::size_t> names[]{
+        {std::string(251, 'n'), 200},
+        {letters("", "\xC3\xA9", 125), 200},
+        {letters("", "\xE3\x81\x82", 70), 198},       // of three bytes each
+        {letters("n", "\xF0\x9F\x8E\x88", 60), 197},  // of four
+        {std::string(201, '\xA9'), 200},
+        {std::string(240, '\x80'), 200},
+        {'\xC3' + std::string(230, '\xA9'), 200},
+    };
+    for (const auto& [name, kept] : names) {
         file_draft battery = file_draft_begin(name + ".tbr");
         file_draft state = file_draft_begin(name + ".tsn");
         ASSERT_NE(battery.stream, nullptr);
         ASSERT_NE(state.stream, nullptr);
         EXPECT_NE(battery.draft, state.draft);
         EXPECT_LE(battery.draft.size(), 255U);
-        EXPECT_TRUE(battery.draft.starts_with(".tovi-" + name.substr(0, 200) + "."));
+        EXPECT_TRUE(battery.draft.starts_with(".tovi-" + name.substr(0, kept) + "."));
         std::fputs("battery", battery.stream);
         std::fputs("state", state.stream);
         EXPECT_TRUE(file_draft_finish(state) && file_draft_close(state));
