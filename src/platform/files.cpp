@@ -169,13 +169,10 @@ refusal find_place(const fs::path& path, file_draft& at)
     return cause;
 }
 
-// What the descriptor's file has, or nothing where its ACL cannot be read. A descriptor that only finds its file reads
-// the ACL through the name that /proc gives the descriptor.
-std::optional<file_access> access_of(int descriptor)
+// The ACL of the descriptor's file, as the system keeps it: empty where it has none, and nothing where it cannot be
+// read. A descriptor that only finds its file reads it through the name that /proc gives the descriptor.
+std::optional<std::string> acl_of(int descriptor)
 {
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0)
-        return std::nullopt;
     const std::string named = "/proc/self/fd/" + std::to_string(descriptor);
     const auto read = [&named, descriptor](char* acl, std::size_t size) {
         const ssize_t length = fgetxattr(descriptor, acl_attribute, acl, size);
@@ -185,37 +182,54 @@ std::optional<file_access> access_of(int descriptor)
         const ssize_t size = read(nullptr, 0);
         std::string acl(std::max<ssize_t>(size, 0), '\0');
         const ssize_t length = size > 0 ? read(acl.data(), acl.size()) : size;
-        if (length >= 0 || errno == ENODATA || errno == EOPNOTSUPP)
-            return file_access{.owner = status.st_uid,
-                               .group = status.st_gid,
-                               .permissions = status.st_mode & 07777,
-                               .acl = acl.substr(0, std::max<ssize_t>(length, 0))};
+        if (length >= 0)
+            return acl.substr(0, length);
+        if (errno == ENODATA || errno == EOPNOTSUPP)
+            return std::string();
         if (errno != ERANGE)
             return std::nullopt;
     }
 }
 
+// Where the ACL cannot be read, the file is given none, and its group, which an ACL may shut out, nothing.
+file_access access_of(const struct stat& status, const std::optional<std::string>& acl)
+{
+    return {.owner = status.st_uid,
+            .group = status.st_gid,
+            .permissions = status.st_mode & (acl ? 07777 : 07707),
+            .acl = acl.value_or("")};
+}
+
+// What the system gave a file that the writer has just made.
+file_access access_of(int made)
+{
+    struct stat status {};
+    fstat(made, &status);
+    return access_of(status, acl_of(made));
+}
+
 // What the file under the name has now, whichever writer's file that is, or nothing where there is none. The file is
-// not opened, which would break a lease that another program holds on it, as a file server does. Without /proc it is,
-// and where a lease refuses that, its ACL is not known, and its group, which an ACL may shut out, is given nothing.
+// not opened, which would break a lease that another program holds on it, as a file server does; without /proc it is,
+// and under a lease its ACL cannot be read.
 refusal read_old_access(int folder, const std::string& name, std::optional<file_access>& old)
 {
     const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    old = found >= 0 ? access_of(found) : std::nullopt;
-    int error = errno;
-    if (found >= 0 && !old && error == ENOENT) {  // there is no /proc to read the ACL through, or the file has gone
+    if (found < 0)
+        return errno == ENOENT ? refusal() : cause_of(errno);
+    struct stat status {};
+    fstat(found, &status);
+    std::optional<std::string> acl = acl_of(found);
+    bool gone = false;
+    if (!acl && errno == ENOENT) {  // there is no /proc to read it through, or the file has gone
         const opened file = open_as_allowed(folder, name);
-        error = errno;
-        if (file.descriptor >= 0) {
-            old = access_of(file.descriptor);
-            error = errno;
-            close(file.descriptor);
-        } else if (struct stat status{}; error == EWOULDBLOCK && fstat(found, &status) == 0) {  // held by a lease
-            old = file_access{.owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07707};
-        }
+        gone = file.descriptor < 0 && errno == ENOENT;
+        acl = file.descriptor >= 0 ? acl_of(file.descriptor) : std::nullopt;
+        close(file.descriptor);
     }
     close(found);
-    return old || error == ENOENT ? refusal() : cause_of(error);
+    if (!gone)
+        old = access_of(status, acl);
+    return std::nullopt;
 }
 
 // The draft, private until now, is given its file's access a step at a time, none of which lets in anyone whom the
@@ -298,8 +312,8 @@ refusal make_draft(file_draft& draft)
     const int unnamed = openat(draft.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     const bool made_unnamed = unnamed >= 0;
     if (made_unnamed) {
-        draft.made = access_of(unnamed).value_or(file_access{});  // nothing to anyone, where it cannot be told
-        flock(unnamed, LOCK_EX | LOCK_NB);                        // which no sweep can have taken
+        draft.made = access_of(unnamed);
+        flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
         draft.draft = draft_name(draft.folder, draft.name);
         const std::string path = "/proc/self/fd/" + std::to_string(unnamed);
         if (fchmod(unnamed, 0600) == 0 &&
@@ -319,7 +333,7 @@ refusal make_draft(file_draft& draft)
         if (descriptor < 0)
             return cause_of(errno);
         if (!made_unnamed) {  // in a folder with a default ACL the draft takes it, narrowed to 0600
-            draft.made = access_of(descriptor).value_or(file_access{});
+            draft.made = access_of(descriptor);
             if (draft.made.acl.empty())
                 draft.made.permissions = 0666 & ~umask_at_start;
         }
