@@ -191,21 +191,16 @@ std::optional<std::string> acl_of(int descriptor)
     }
 }
 
-// Where the ACL cannot be read, the file is given none, and its group, which an ACL may shut out, nothing.
-file_access access_of(const struct stat& status, const std::optional<std::string>& acl)
+// What the descriptor's file has, with the ACL given. Where the ACL could not be read, the file is given none, and its
+// group, which an ACL may shut out, nothing.
+file_access access_of(int descriptor, const std::optional<std::string>& acl)
 {
+    struct stat status {};
+    fstat(descriptor, &status);
     return {.owner = status.st_uid,
             .group = status.st_gid,
             .permissions = status.st_mode & (acl ? 07777 : 07707),
             .acl = acl.value_or("")};
-}
-
-// What the system gave a file that the writer has just made.
-file_access access_of(int made)
-{
-    struct stat status {};
-    fstat(made, &status);
-    return access_of(status, acl_of(made));
 }
 
 // What the file under the name has now, whichever writer's file that is, or nothing where there is none. The file is
@@ -216,8 +211,6 @@ refusal read_old_access(int folder, const std::string& name, std::optional<file_
     const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (found < 0)
         return errno == ENOENT ? refusal() : cause_of(errno);
-    struct stat status {};
-    fstat(found, &status);
     std::optional<std::string> acl = acl_of(found);
     bool gone = false;
     if (!acl && errno == ENOENT) {  // there is no /proc to read it through, or the file has gone
@@ -226,9 +219,9 @@ refusal read_old_access(int folder, const std::string& name, std::optional<file_
         acl = file.descriptor >= 0 ? acl_of(file.descriptor) : std::nullopt;
         close(file.descriptor);
     }
-    close(found);
     if (!gone)
-        old = access_of(status, acl);
+        old = access_of(found, acl);
+    close(found);
     return std::nullopt;
 }
 
@@ -312,7 +305,7 @@ refusal make_draft(file_draft& draft)
     const int unnamed = openat(draft.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     const bool made_unnamed = unnamed >= 0;
     if (made_unnamed) {
-        draft.made = access_of(unnamed);
+        draft.made = access_of(unnamed, acl_of(unnamed));
         flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
         draft.draft = draft_name(draft.folder, draft.name);
         const std::string path = "/proc/self/fd/" + std::to_string(unnamed);
@@ -333,7 +326,7 @@ refusal make_draft(file_draft& draft)
         if (descriptor < 0)
             return cause_of(errno);
         if (!made_unnamed) {  // in a folder with a default ACL the draft takes it, narrowed to 0600
-            draft.made = access_of(descriptor);
+            draft.made = access_of(descriptor, acl_of(descriptor));
             if (draft.made.acl.empty())
                 draft.made.permissions = 0666 & ~umask_at_start;
         }
