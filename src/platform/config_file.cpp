@@ -18,12 +18,6 @@ constexpr std::size_t largest_config = 64 * 1024;
 int library_copy = -1;
 const char* left_alone_because;  // what is said of a file that is not written over, or nothing
 
-// The library opens its configuration file by name. Without /proc this one fails, and config_open falls back.
-std::string name_of(int descriptor)
-{
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
-
 bool write_all(int descriptor, std::span<const u8> bytes)
 {
     while (!bytes.empty()) {
@@ -71,10 +65,11 @@ void config_open()
         left_alone_because = "could not be read at start, and is left as it is";
     }
 
+    // The library opens its configuration file by name. Without /proc the copy's fails, and the file is read instead.
     library_copy = memfd_create(config_path, MFD_CLOEXEC);
     if (library_copy >= 0 && write_all(library_copy, bytes.value_or(std::vector<u8>{})) &&
-        access(name_of(library_copy).c_str(), R_OK | W_OK) == 0) {
-        set_config_file(name_of(library_copy).c_str());
+        access(file_descriptor_name(library_copy).c_str(), R_OK | W_OK) == 0) {
+        set_config_file(file_descriptor_name(library_copy).c_str());
         return;
     }
     // Without a name for the copy the library still reads the file, but what it changes is lost. As it starts, the

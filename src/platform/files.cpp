@@ -173,7 +173,7 @@ refusal find_place(const fs::path& path, file_draft& at)
 // read. A descriptor that only finds its file reads it through the name that /proc gives the descriptor.
 std::optional<std::string> acl_of(int descriptor)
 {
-    const std::string named = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string named = file_descriptor_name(descriptor);
     const auto read = [&named, descriptor](char* acl, std::size_t size) {
         const ssize_t length = fgetxattr(descriptor, acl_attribute, acl, size);
         return length >= 0 || errno != EBADF ? length : getxattr(named.c_str(), acl_attribute, acl, size);
@@ -308,7 +308,7 @@ refusal make_draft(file_draft& draft)
         draft.made = access_of(unnamed, acl_of(unnamed));
         flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
         draft.draft = draft_name(draft.folder, draft.name);
-        const std::string path = "/proc/self/fd/" + std::to_string(unnamed);
+        const std::string path = file_descriptor_name(unnamed);
         if (fchmod(unnamed, 0600) == 0 &&
             linkat(AT_FDCWD, path.c_str(), draft.folder, draft.draft.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             draft.descriptor = unnamed;
@@ -527,6 +527,11 @@ bool file_can_replace(const fs::path& path)
         file_refuse(at.shown, *cause);
     file_draft_close(at);  // which holds only the folder
     return !cause;
+}
+
+std::string file_descriptor_name(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
 void file_refuse(const fs::path& path, const std::string& cause)

@@ -56,6 +56,10 @@ bool file_draft_close(file_draft& draft);
 // Whether the file could be replaced now, as far as can be told without doing it; if not, it is said why.
 bool file_can_replace(const std::filesystem::path& path);
 
+// The name that /proc gives an open descriptor, by which the file can be reached whatever its own name; none works
+// where there is no /proc.
+std::string file_descriptor_name(int descriptor);
+
 // Says on standard error that the file is not written, and why, for a write that the caller refuses itself.
 void file_refuse(const std::filesystem::path& path, const std::string& cause);
 
