@@ -6,8 +6,8 @@
 // another writer or on another program. Nothing that is not a regular file is opened, so that nothing waits on a pipe
 // or a device, and no file is written over one that the machine is running from. A draft can be read by its writer
 // alone until it takes the file's place; only then is it given the old file's owner, group, permissions and ACL, as
-// far as the writer may give them, or what the system gives a new file in the folder. Every write that is refused says
-// on standard error which file and why.
+// far as the writer may give them, or what the system gives a new file in the folder, and never more than the file
+// gives to anyone. Every write that is refused says on standard error which file and why.
 #pragma once
 
 #include "common/types.h"
@@ -32,7 +32,8 @@ struct file_access {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t permissions = 0;
-    std::string acl{};  // the access control list as the system keeps it; empty where the file has none
+    // The access control list as the system keeps it: empty where the file has none, nothing where it cannot be read.
+    std::optional<std::string> acl = std::string();
 };
 
 // A file written as a stream: the logs and the listing. A write to the stream that fails says so once, also after the
