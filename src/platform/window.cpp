@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,14 +25,19 @@ void create_mouse_pointer()
 
 }  // namespace
 
-const char* window_start_library()
+std::string window_start_library()
 {
     // No exit routine is registered: the program shuts the library down itself, and not behind a lost display.
     // The drivers are named, so that the configuration file cannot choose one that cannot serve here.
+    errno = 0;  // which the library sets where the display refused it
     const bool started = install_allegro(SYSTEM_XWINDOWS, &errno, nullptr) == 0;
+    const int error = errno;
     quit_catch_signals();
-    if (!started)
-        return "No display could be opened. Tovi needs an X display; is DISPLAY set?\n";
+    if (!started) {
+        const std::string reason = allegro_error[0] != '\0' ? allegro_error : error != 0 ? std::strerror(error) : "";
+        return "No display could be opened. Tovi needs an X display; is DISPLAY set?\n" +
+               (reason.empty() ? "" : "The graphics library says: " + reason + "\n");
+    }
 
     set_window_title("Tovi");
     set_close_button_callback(quit_request);
@@ -39,7 +46,7 @@ const char* window_start_library()
     install_mouse();  // without it, the keyboard works the menus
     create_mouse_pointer();
     dialogs_give_way_to_quit();
-    return nullptr;
+    return "";
 }
 
 void window_stop_library()

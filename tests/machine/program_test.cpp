@@ -96,7 +96,9 @@ TEST_F(program, a_start_that_cannot_succeed_says_why_and_ends_with_status_1)
     };
     write_text("tovi.ini", "old");
     fails("missing.bin", "A=", "cannot open file.\n");
-    fails("demo.bin", "DISPLAY=", "No display could be opened");
+    fails("demo.bin", "DISPLAY=", "No display could be opened. Tovi needs an X display; is DISPLAY set?\n");
+    // A display that nobody serves: the library's own reason follows.
+    fails("demo.bin", "DISPLAY=127.0.0.1:4321", "is DISPLAY set?\nThe graphics library says: Connection refused\n");
     EXPECT_EQ(read_text("tovi.ini"), "old");
 
     fs::remove("segacd2.log");

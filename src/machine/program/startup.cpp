@@ -88,8 +88,8 @@ void machine_start_host()
     find_cd_drive();
     audio_init();
 
-    const char* const problem = window_start_library();
-    require(problem == nullptr, problem, stderr);
+    const std::string problem = window_start_library();
+    require(problem.empty(), problem.c_str(), stderr);
     joystick_load_settings();
     install_int(machine_timer_tick, 1);
     clear_keybuf();
