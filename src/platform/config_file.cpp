@@ -95,6 +95,10 @@ void config_save()
     }
     flush_config_file();
     const std::optional<std::vector<u8>> bytes = read_copy();
+    if (bytes && bytes->size() > largest_config) {  // the library adds what it changed to what it read
+        file_refuse(config_path, "would be too large to read at the next start, and is left as it is");
+        return;
+    }
     if (!bytes || !file_replace(config_path, {*bytes}))
         file_report_failure();
 }

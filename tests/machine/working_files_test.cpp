@@ -531,6 +531,16 @@ TEST_F(working_files, a_configuration_that_the_library_cannot_take_is_left_as_it
         EXPECT_EQ(read_text("tovi.cfg") == text, cause != nullptr) << complaint;
     }
 
+    // The largest that is read, which the library would write back larger.
+    const std::string largest(64 * 1024, '#');
+    write_text("tovi.cfg", largest);
+    EXPECT_EQ(printed_by(config_open), "");
+    set_config_string("joystick", "joytype", "NONE");
+    EXPECT_EQ(alerts_of([] { EXPECT_EQ(printed_by(config_save), ""); }),
+              "cannot write tovi.cfg: would be too large to read at the next start, and is left as it is\n");
+    EXPECT_TRUE(read_text("tovi.cfg") == largest) << "the file left as it is";
+    EXPECT_EQ(printed_by(config_open), "");
+
     fs::remove("tovi.cfg");
     fs::create_directory("tovi.cfg");
     EXPECT_EQ(printed_by(config_open), "cannot open file.\n");
