@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sched.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -547,4 +549,79 @@ TEST_F(working_files, a_configuration_that_the_library_cannot_take_is_left_as_it
     EXPECT_EQ(alerts_of([] { EXPECT_EQ(printed_by(config_save), ""); }),
               "cannot write tovi.cfg: could not be read at start, and is left as it is\n");
     EXPECT_TRUE(fs::is_directory("tovi.cfg"));
+}
+
+TEST_F(working_files, a_file_that_is_no_regular_file_is_not_opened_to_be_read)
+{
+    // Another program waits to write into a pipe, which it may do only once someone opens the pipe to read.
+    mkfifo("game.tbr", 0666);
+    fs::create_symlink("game.tbr", "linked.tbr");
+    const pid_t writer = fork();
+    if (writer == 0)
+        _exit(open("game.tbr", O_WRONLY) >= 0 ? 0 : 1);
+    std::string state;
+    for (int look = 0; look < 1000 && state != "S"; ++look) {  // asleep in the opening
+        usleep(10'000);
+        std::ifstream(fs::path("/proc") / std::to_string(writer) / "stat") >> state >> state >> state;
+    }
+    EXPECT_EQ(file_read("game.tbr", 100), std::nullopt);
+    EXPECT_EQ(file_read("linked.tbr", 100), std::nullopt);
+    usleep(100'000);
+    EXPECT_EQ(waitpid(writer, nullptr, WNOHANG), 0) << "the writer was let go on";
+    close(open("game.tbr", O_RDONLY | O_NONBLOCK));
+    waitpid(writer, nullptr, 0);
+}
+
+TEST_F(working_files, a_file_made_after_the_running_cartridge_was_removed_is_written)
+{
+    write_text("game.bin", "cartridge");
+    file_keep(kept_file::cartridge, "game.bin");
+    fs::remove("game.bin");               // as a rebuild of the cartridge does
+    for (int dump = 0; dump < 3; ++dump)  // each after the first replaces a file made since
+        EXPECT_TRUE(file_replace("mainram.bin", {std::vector<u8>(3, '7')})) << dump;
+    file_keep(kept_file::cartridge, "");
+}
+
+namespace {
+
+// Runs the action as the first process of a namespace of its own, as in a container, where every run has the same
+// number; says how it ended.
+int run_as_first_process(void (*action)())
+{
+    const pid_t outer = fork();
+    if (outer == 0) {
+        if (unshare(CLONE_NEWPID) != 0)
+            _exit(2);
+        const pid_t inner = fork();
+        if (inner == 0) {
+            action();
+            _exit(getpid() == 1 ? 0 : 3);
+        }
+        int status = -1;
+        waitpid(inner, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+    }
+    int status = -1;
+    waitpid(outer, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(working_files, a_killed_runs_draft_is_swept_where_every_run_has_the_same_process_number)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a run in a namespace of its own";
+    // A run that ends as it writes, without a word: as one that is killed.
+    ASSERT_EQ(run_as_first_process([] {
+                  file_draft draft = file_draft_begin("game.tbr");
+                  std::fputs("half", draft.stream);
+                  std::fflush(draft.stream);
+              }),
+              0);
+    const std::vector<std::string> left = drafts_in(".");
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_THAT(left[0], testing::StartsWith(".tovi-game.tbr.1-"));
+    EXPECT_EQ(run_as_first_process([] { file_sweep_drafts("."); }), 0);
+    EXPECT_THAT(drafts_in("."), testing::IsEmpty());
 }

@@ -59,7 +59,7 @@ std::string acl_of(const fs::path& file, bool for_new_files)
     return acl;
 }
 
-void set_acl(const fs::path& file, std::initializer_list<std::string_view> entries, bool for_new_files)
+std::string acl_bytes(std::initializer_list<std::string_view> entries)
 {
     // The system's form: a version, then for each entry its kind, its permissions and whom it names, little-endian.
     std::string acl{2, 0, 0, 0};
@@ -83,6 +83,12 @@ void set_acl(const fs::path& file, std::initializer_list<std::string_view> entri
         put(permissions, 2);
         put(named ? static_cast<u32>(std::stoul(std::string(whom))) : 0xFFFFFFFF, 4);
     }
+    return acl;
+}
+
+void set_acl(const fs::path& file, std::initializer_list<std::string_view> entries, bool for_new_files)
+{
+    const std::string acl = acl_bytes(entries);
     if (setxattr(file.c_str(), acl_attribute(for_new_files), acl.data(), acl.size(), 0) != 0)
         std::abort();
 }

@@ -32,9 +32,12 @@ unsigned mode_of(const std::filesystem::path& file);
 // new file in it starts from.
 std::string acl_of(const std::filesystem::path& file, bool for_new_files = false);
 
-// Gives a file an access control list, or a folder a default one. Each entry is written as for setfacl, "u::rw",
-// "u:65534:rw", "g::-", "m::rw" or "o::r", in the order that the system keeps them: the owner, named users, the owning
-// group, named groups, the mask, others.
+// An access control list in the system's form. Each entry is written as for setfacl, "u::rw", "u:65534:rw", "g::-",
+// "m::rw" or "o::r", in the order that the system keeps them: the owner, named users, the owning group, named groups,
+// the mask, others.
+std::string acl_bytes(std::initializer_list<std::string_view> entries);
+
+// Gives a file an access control list, or a folder a default one.
 void set_acl(const std::filesystem::path& file, std::initializer_list<std::string_view> entries,
              bool for_new_files = false);
 
