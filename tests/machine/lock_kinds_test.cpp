@@ -113,18 +113,64 @@ TEST_F(lock_kinds, where_locks_are_byte_ranges_the_sweep_takes_the_drafts_of_kil
     EXPECT_THAT(drafts_in("."), IsEmpty());
 }
 
-// There the draft is made with its name, private, and a new file takes the umask that its writer started with.
+// There the draft is made with its name, private, and a new file gets what a file made beside it gets: under each
+// umask, and in a folder whose default ACL has the owner's, the group's and others' entries alone, or names a user too.
 TEST_F(lock_kinds, where_no_file_can_be_made_without_a_name_a_new_file_gets_what_one_made_beside_it_gets)
 {
-    for (const mode_t mask : {077, 027, 002}) {
-        const mode_t earlier = umask(mask);
-        close(open("beside", O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
-        EXPECT_EQ(run_writer(TOVI_NO_UNNAMED_FILES, "replace new.bin 1"), "0 refused\n");
-        umask(earlier);
-        EXPECT_EQ(mode_of("new.bin"), mode_of("beside")) << std::oct << mask;
-        std::filesystem::remove("new.bin");
-        std::filesystem::remove("beside");
+    const std::initializer_list<std::string_view> defaults[]{
+        {}, {"u::rw", "g::rw", "o::-"}, {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}};
+    for (const auto& entries : defaults) {
+        for (const mode_t mask : {077, 027, 002}) {
+            std::filesystem::create_directory("folder");
+            if (entries.size() > 0)
+                set_acl("folder", entries, true);
+            const mode_t earlier = umask(mask);
+            close(open("folder/beside", O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+            EXPECT_EQ(run_writer(TOVI_NO_UNNAMED_FILES, "replace folder/new.bin 1"), "0 refused\n");
+            umask(earlier);
+            EXPECT_EQ(mode_of("folder/new.bin"), mode_of("folder/beside"))
+                << std::oct << mask << ", " << entries.size();
+            EXPECT_EQ(acl_of("folder/new.bin"), acl_of("folder/beside")) << std::oct << mask << ", " << entries.size();
+            EXPECT_THAT(drafts_in("folder"), IsEmpty());
+            std::filesystem::remove_all("folder");
+        }
     }
+}
+
+// A file whose ACL cannot be read, or a new file where a new file's cannot, may not let in anyone whom that ACL shuts
+// out: it is given its owner's permissions alone, and no ACL.
+TEST_F(lock_kinds, where_an_acl_cannot_be_read_the_file_gives_its_owner_alone_what_it_gave)
+{
+    const std::string unreadable = TOVI_UNREADABLE_ACL;
+    for (const std::string& preload : {unreadable, unreadable + ":" + TOVI_NO_UNNAMED_FILES}) {
+        write_text("old.bin", "old");
+        chmod("old.bin", 0644);
+        set_acl("old.bin", {"u::rw", "u:65534:-", "g::r", "m::r", "o::r"});
+        const mode_t earlier = umask(002);
+        EXPECT_EQ(run_writer(preload.c_str(), "replace old.bin 1"), "0 refused\n") << preload;
+        EXPECT_EQ(run_writer(preload.c_str(), "replace new.bin 1"), "0 refused\n") << preload;
+        umask(earlier);
+        for (const char* file : {"old.bin", "new.bin"}) {
+            EXPECT_EQ(mode_of(file), 0600U) << file << " under " << preload;
+            EXPECT_EQ(acl_of(file), "") << file << " under " << preload;
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+// The file that is checked is the one whose access the draft is given: swapped for a link meanwhile, it is not
+// replaced.
+TEST_F(lock_kinds, a_file_swapped_for_a_link_as_it_is_looked_at_is_not_replaced)
+{
+    write_text("swapped.bin", "old");
+    chmod("swapped.bin", 0600);
+    write_text("elsewhere", "kept");
+    EXPECT_EQ(run_writer(TOVI_SWAPPED_AT_LOOK, "replace swapped.bin 1 2>&1"),
+              "cannot write swapped.bin: is not a regular file\n1 refused\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("swapped.bin"));
+    EXPECT_EQ(read_text("elsewhere"), "kept");
+    EXPECT_EQ(read_text("swapped.old"), "old");
+    EXPECT_THAT(drafts_in("."), IsEmpty());
 }
 
 TEST_F(lock_kinds, where_a_close_fails_after_the_draft_took_the_files_place_the_write_is_written)

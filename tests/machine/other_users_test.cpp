@@ -139,39 +139,71 @@ TEST_F(other_users, a_folder_swapped_for_another_users_link_while_a_draft_is_wri
 }
 
 // Another user watches the folder, and tries every draft again and again from the moment that it is named until it is
-// gone: a draft never opens to anyone who may not read its file, also where the file's mode alone would let him in.
+// gone: a draft never opens to anyone who may not read its file, also where the file's mode alone would let him in, or
+// where he is the file's owner, and root writes it.
 TEST_F(other_users, a_draft_cannot_be_read_by_another_user_who_may_not_read_its_file)
 {
     constexpr gid_t shut_out = 5000;  // a group of the player's, which the file's ACL shuts out
+    constexpr gid_t left = 6000;      // a group that the player has left, and the new group of his folder
     struct watched {
         const char* what;
-        std::initializer_list<gid_t> groups;  // the watcher's, and the player's beside his own
+        uid_t writer;
+        uid_t watcher;
+        std::initializer_list<gid_t> groups;  // the watcher's, and the writer's beside his own
         void (*make)();
+        unsigned mode_after;  // where the file cannot keep what it had
     };
     const watched cases[]{
-        {"a private file", {}, [] { make_file("home/saves/save.tbr", "secret", player_user, 0600); }},
+        {"a private file",
+         player_user,
+         other_user,
+         {},
+         [] { make_file("home/saves/save.tbr", "secret", player_user, 0600); },
+         0600},
         {"a file without an ACL in a folder whose default ACL names the watcher",
+         player_user,
+         other_user,
          {},
          [] {
              make_file("home/saves/save.tbr", "secret", player_user, 0640);
              set_acl("home/saves", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}, true);
-         }},
+         },
+         0640},
         {"a file whose ACL shuts out its group, of which the watcher is a member",
+         player_user,
+         other_user,
          {shut_out},
          [] {
              make_file("home/saves/save.tbr", "secret", player_user, 0640);
              std::ignore = chown("home/saves/save.tbr", player_user, shut_out);
              set_acl("home/saves/save.tbr", {"u::rw", "u:0:r", "g::-", "m::r", "o::-"});
-         }},
+         },
+         0640},
+        {"a file of a group that the player has left, in a folder of a group that the watcher is in",
+         player_user,
+         other_user,
+         {left},
+         [] {
+             std::ignore = chown("home/saves", player_user, left);
+             chmod("home/saves", 02775);
+             make_file("home/saves/save.tbr", "secret", player_user, 0640);
+             std::ignore = chown("home/saves/save.tbr", player_user, shut_out);
+         },
+         0600},
+        {"the owner's write-only file, written by root, the owner watching",
+         0,
+         player_user,
+         {},
+         [] { make_file("home/saves/save.tbr", "secret", player_user, 0200); },
+         0200},
     };
     for (const watched& file : cases) {
         make_folder("home/saves", player_user, usual);
         file.make();
         const std::string acl = acl_of("home/saves/save.tbr");
-        const unsigned mode = mode_of("home/saves/save.tbr");
         const cue watching;
         user_process other = start_as(
-            other_user,
+            file.watcher,
             [&] {
                 const int events = inotify_init1(IN_CLOEXEC);
                 if (inotify_add_watch(events, "home/saves", IN_CREATE | IN_MOVED_TO) < 0)
@@ -203,7 +235,7 @@ TEST_F(other_users, a_draft_cannot_be_read_by_another_user_who_may_not_read_its_
             },
             file.groups);
         const user_result player = run_as(
-            player_user,
+            file.writer,
             [&] {
                 bool written = watching.await();
                 for (int round = 0; round < 300; ++round)
@@ -217,7 +249,7 @@ TEST_F(other_users, a_draft_cannot_be_read_by_another_user_who_may_not_read_its_
         const user_result watcher = wait_for(other);
         EXPECT_TRUE(watcher.done) << file.what;
         EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened")) << file.what;
-        EXPECT_EQ(mode_of("home/saves/save.tbr"), mode) << file.what;
+        EXPECT_EQ(mode_of("home/saves/save.tbr"), file.mode_after) << file.what;
         EXPECT_EQ(acl_of("home/saves/save.tbr"), acl) << file.what;
         fs::remove_all("home/saves");
     }
@@ -280,59 +312,221 @@ TEST_F(other_users, a_path_from_the_root_is_written_whatever_the_working_directo
 
 // A replaced file keeps its owner, its group and its ACL wherever the writer may give them: root any, a user only a
 // group of his own. A user cannot give a file to another user, so another user's file becomes the writer's, and loses
-// its set-user and set-group bits, as it would if it were given to him.
+// its set-user and set-group bits, as it would if it were given to him. A group that the file cannot keep gets no more
+// than others.
 TEST_F(other_users, a_replaced_file_keeps_its_owner_group_and_acl_where_the_writer_may_give_them)
 {
     constexpr gid_t second_group = 5000;  // the player's, beside his own
+    constexpr gid_t left = 6000;          // a group that the player has left
+    using entries = std::initializer_list<std::string_view>;
+    const entries named_other{"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"};
+    const entries named_player{"u::rw", "u:4242:rw", "g::r", "m::rw", "o::-"};
+    const entries named_player_narrowed{"u::rw", "u:4242:rw", "g::-", "m::rw", "o::-"};
     struct ownership {
         const char* what;
         uid_t writer;
+        std::initializer_list<gid_t> groups;  // the writer's, beside his own
         uid_t owner;
         gid_t group;
         unsigned mode;
-        bool in_a_folder_of_the_second_group;  // which gives each new file that group
-        bool with_an_acl;
+        gid_t folder_group;  // which the folder gives each new file, where it is set
+        entries acl;
         uid_t owner_after;
+        gid_t group_after;
         unsigned mode_after;
+        entries acl_after;
     };
     const ownership cases[]{
-        {"a file of the player's second group", player_user, player_user, second_group, 06775, false, false,
-         player_user, 06775},
-        {"a file of the player's own group in a folder that gives the second", player_user, player_user, player_user,
-         0660, true, false, player_user, 0660},
-        {"a file with an ACL", player_user, player_user, player_user, 0660, false, true, player_user, 0660},
-        {"the player's file, written by root", 0, player_user, player_user, 06775, false, false, player_user, 06775},
-        {"another user's file of the second group", player_user, other_user, second_group, 0660, false, false,
-         player_user, 0660},
-        {"another user's set-user file", player_user, other_user, second_group, 04775, true, false, player_user, 0775},
-        {"another user's set-group file", player_user, other_user, second_group, 02775, true, false, player_user, 0775},
-        {"another user's set-user and set-group file", player_user, other_user, second_group, 06775, true, false,
-         player_user, 0775},
+        {"a file of the player's second group",
+         player_user,
+         {second_group},
+         player_user,
+         second_group,
+         06775,
+         0,
+         {},
+         player_user,
+         second_group,
+         06775,
+         {}},
+        {"a file of the player's own group in a folder that gives the second",
+         player_user,
+         {second_group},
+         player_user,
+         player_user,
+         0660,
+         second_group,
+         {},
+         player_user,
+         player_user,
+         0660,
+         {}},
+        {"a file with an ACL",
+         player_user,
+         {second_group},
+         player_user,
+         player_user,
+         0660,
+         0,
+         named_other,
+         player_user,
+         player_user,
+         0660,
+         named_other},
+        {"the player's file, written by root",
+         0,
+         {},
+         player_user,
+         player_user,
+         06775,
+         0,
+         {},
+         player_user,
+         player_user,
+         06775,
+         {}},
+        {"another user's file of the second group",
+         player_user,
+         {second_group},
+         other_user,
+         second_group,
+         0660,
+         0,
+         {},
+         player_user,
+         second_group,
+         0660,
+         {}},
+        {"another user's set-user file",
+         player_user,
+         {second_group},
+         other_user,
+         second_group,
+         04775,
+         second_group,
+         {},
+         player_user,
+         second_group,
+         0775,
+         {}},
+        {"another user's set-group file",
+         player_user,
+         {second_group},
+         other_user,
+         second_group,
+         02775,
+         second_group,
+         {},
+         player_user,
+         second_group,
+         0775,
+         {}},
+        {"another user's set-user and set-group file",
+         player_user,
+         {second_group},
+         other_user,
+         second_group,
+         06775,
+         second_group,
+         {},
+         player_user,
+         second_group,
+         0775,
+         {}},
+        {"the player's file of a group that he has left",
+         player_user,
+         {},
+         player_user,
+         left,
+         0664,
+         0,
+         {},
+         player_user,
+         player_user,
+         0644,
+         {}},
+        {"that file in a folder that gives another group",
+         player_user,
+         {second_group},
+         player_user,
+         left,
+         0640,
+         second_group,
+         {},
+         player_user,
+         second_group,
+         0600,
+         {}},
+        {"another user's file with an ACL, of a group that the player is not in",
+         player_user,
+         {},
+         other_user,
+         left,
+         0660,
+         0,
+         named_player,
+         player_user,
+         player_user,
+         0660,
+         named_player_narrowed},
     };
     for (const ownership& file : cases) {
         make_folder("home/saves", player_user, usual);
-        if (file.in_a_folder_of_the_second_group) {
-            std::ignore = chown("home/saves", player_user, second_group);
+        if (file.folder_group != 0) {
+            std::ignore = chown("home/saves", player_user, file.folder_group);
             chmod("home/saves", 02775);
         }
         write_text("home/saves/game.tbr", "old");
         std::ignore = chown("home/saves/game.tbr", file.owner, file.group);
         chmod("home/saves/game.tbr", file.mode);
-        if (file.with_an_acl)
-            set_acl("home/saves/game.tbr", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"});
-        const std::string acl = acl_of("home/saves/game.tbr");
+        if (file.acl.size() > 0)
+            set_acl("home/saves/game.tbr", file.acl);
 
-        const user_result writer =
-            run_as(file.writer, [] { return replace_with("home/saves/game.tbr", "new"); }, {second_group});
+        const user_result writer = run_as(
+            file.writer, [] { return replace_with("home/saves/game.tbr", "new"); }, file.groups);
         EXPECT_TRUE(writer.done) << file.what << ": " << writer.errors;
         struct stat status {};
         stat("home/saves/game.tbr", &status);
         EXPECT_EQ(read_text("home/saves/game.tbr"), "new") << file.what;
         EXPECT_EQ(status.st_uid, file.owner_after) << file.what;
-        EXPECT_EQ(status.st_gid, file.group) << file.what;
-        EXPECT_EQ(mode_of("home/saves/game.tbr"), file.mode_after) << file.what;
-        EXPECT_EQ(acl_of("home/saves/game.tbr"), acl) << file.what;
+        EXPECT_EQ(status.st_gid, file.group_after) << file.what;
+        EXPECT_EQ(mode_of("home/saves/game.tbr"), file.mode_after) << std::oct << file.what;
+        EXPECT_EQ(acl_of("home/saves/game.tbr"), file.acl_after.size() > 0 ? acl_bytes(file.acl_after) : "")
+            << file.what;
         fs::remove_all("home/saves");
+    }
+}
+
+// The check before the start refuses just what the write at the quit would be refused, with the same cause: where
+// anyone may add a file but only its owner may remove it, another user's file that the player may write too.
+TEST_F(other_users, the_check_before_a_start_and_the_write_agree)
+{
+    struct place {
+        const char* what;
+        uid_t folder_owner;
+        fs::perms folder_mode;
+        uid_t file_owner;
+        const char* cause;  // of the refusal, if any
+    };
+    const place places[]{
+        {"another user's file in a shared folder", 0, shared, other_user, "is another user's file in a shared folder"},
+        {"another user's file in the player's shared folder", player_user, shared, other_user, nullptr},
+        {"the player's file in a shared folder", 0, shared, player_user, nullptr},
+        {"another user's file where all may write, not shared", 0, fs::perms::all, other_user, nullptr},
+    };
+    for (const place& at : places) {
+        make_folder("shared", at.folder_owner, at.folder_mode);
+        make_file("shared/tovi.ini", "old", at.file_owner, 0666);
+        const user_result player = run_as(player_user, [] {
+            const bool allowed = file_can_replace("shared/tovi.ini");
+            return allowed == replace_with("shared/tovi.ini", "new");
+        });
+        EXPECT_TRUE(player.done) << at.what;
+        const std::string refusal = at.cause ? "cannot write shared/tovi.ini: " + std::string(at.cause) + "\n" : "";
+        EXPECT_EQ(player.errors, refusal + refusal) << at.what;
+        EXPECT_EQ(read_text("shared/tovi.ini"), at.cause ? "old" : "new") << at.what;
+        EXPECT_THAT(drafts_in("shared"), testing::IsEmpty()) << at.what;
+        fs::remove_all("shared");
     }
 }
 

@@ -1,0 +1,113 @@
+// Through a FUSE mount, as bindfs makes one, no file can be made without a name, and a file that another writer
+// replaces can be gone between two looks at it. A new file there gets what one made beside it gets, a replaced file
+// keeps its mode whatever other writers do, and a mount that refuses to remove attributes still takes every write.
+#include "platform/files.h"
+#include "support/scratch.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct fuse_mounts : testing::Test {
+    void SetUp() override
+    {
+        if (geteuid() != 0 || access("/dev/fuse", F_OK) != 0 || std::system("command -v bindfs >/dev/null") != 0)
+            GTEST_SKIP() << "bindfs, /dev/fuse and root are needed to mount a folder through FUSE";
+        fs::create_directory("under");
+        fs::create_directory("mount");
+    }
+
+    // The folder "under", seen as "mount".
+    bool mount(const std::string& options = "")
+    {
+        mounted = std::system(("bindfs " + options + " under mount").c_str()) == 0;
+        return mounted;
+    }
+
+    void TearDown() override
+    {
+        if (mounted) {
+            EXPECT_EQ(std::system("umount mount"), 0);
+        }
+    }
+
+    scratch_folder folder;
+    bool mounted = false;
+};
+
+bool replace_with(const fs::path& file, char letter)
+{
+    return file_replace(file, {std::vector<u8>(4096, letter)});
+}
+
+TEST_F(fuse_mounts, a_new_file_gets_what_one_made_beside_it_gets)
+{
+    ASSERT_TRUE(mount());
+    const std::initializer_list<std::string_view> defaults[]{
+        {}, {"u::rw", "g::rw", "o::-"}, {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}};
+    int made = 0;
+    for (const auto& entries : defaults) {
+        for (const mode_t mask : {077, 022, 002}) {
+            // A folder of its own each time, which the mount has not seen yet.
+            const std::string folder = "folder" + std::to_string(++made);
+            fs::create_directory("under" / fs::path(folder));
+            if (entries.size() > 0)
+                set_acl("under" / fs::path(folder), entries, true);
+            const mode_t earlier = umask(mask);
+            close(open(("mount/" + folder + "/beside").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+            EXPECT_TRUE(replace_with("mount/" + folder + "/new", '7'));
+            umask(earlier);
+            EXPECT_EQ(mode_of("under/" + folder + "/new"), mode_of("under/" + folder + "/beside"))
+                << std::oct << mask << ", " << entries.size();
+            EXPECT_EQ(acl_of("under/" + folder + "/new"), acl_of("under/" + folder + "/beside"))
+                << std::oct << mask << ", " << entries.size();
+            EXPECT_THAT(drafts_in("under/" + folder), testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(fuse_mounts, two_writers_of_one_file_keep_its_mode)
+{
+    ASSERT_TRUE(mount());
+    ASSERT_TRUE(replace_with("mount/shared.bin", '0'));
+    chmod("mount/shared.bin", 0640);
+    std::vector<pid_t> writers;
+    for (const char letter : {'a', 'b'}) {
+        if (const pid_t writer = fork(); writer == 0) {
+            int refused = 0;
+            for (int round = 0; round < 1000; ++round)
+                refused += replace_with("mount/shared.bin", letter) ? 0 : 1;
+            _exit(std::min(refused, 255));
+        } else {
+            writers.push_back(writer);
+        }
+    }
+    for (const pid_t writer : writers) {
+        int status = -1;
+        waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused: " << WEXITSTATUS(status);
+    }
+    struct stat status {};
+    ASSERT_EQ(stat("under/shared.bin", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(status.st_uid, 0U);
+    EXPECT_EQ(fs::file_size("under/shared.bin"), 4096U);
+    EXPECT_THAT(drafts_in("under"), testing::IsEmpty());
+}
+
+TEST_F(fuse_mounts, a_mount_that_refuses_to_change_attributes_takes_every_write_of_a_file_without_an_acl)
+{
+    ASSERT_TRUE(mount("--xattr-ro"));
+    for (int round = 0; round < 3; ++round)
+        EXPECT_TRUE(replace_with("mount/game.tbr", static_cast<char>('0' + round))) << round;
+    EXPECT_EQ(read_text("under/game.tbr"), std::string(4096, '2'));
+    EXPECT_THAT(drafts_in("under"), testing::IsEmpty());
+}
+
+}  // namespace
