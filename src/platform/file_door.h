@@ -40,10 +40,6 @@ file_place find_place(const std::filesystem::path& path);
 refusal reason_not_to_replace(int folder, const std::string& name, const struct stat& file);
 refusal reason_not_to_replace(int folder, const std::string& name);
 
-// Whether the player may remove the file from the folder: where anyone may add a file but only its owner may remove
-// it, as in /tmp, only his own files, or all in a folder of his.
-bool may_remove(const struct stat& folder, const struct stat& file);
-
 // The ACL of the descriptor's file, as the system keeps it: empty where it has none; nothing where it cannot be read,
 // with errno telling why.
 std::optional<std::string> acl_of(int descriptor);

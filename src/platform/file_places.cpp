@@ -29,6 +29,14 @@ std::array<kept_hold, 4> kept;
 constexpr std::array<const char*, 4> kept_causes{"is the running cartridge", "is the running BIOS",
                                                  "is the disc's cue sheet", "is the disc's image"};
 
+// Whether the player may remove the file from the folder, as a rename over it does: where anyone may add a file but
+// only its owner may remove it, as in /tmp, only root, the folder's owner and the file's may.
+bool may_remove(const struct stat& folder, const struct stat& file)
+{
+    const uid_t player = geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || player == 0 || file.st_uid == player || folder.st_uid == player;
+}
+
 // Where a walk along a path has come to.
 struct walk {
     std::vector<std::string> parts;  // still to take, the next at the back, with "/" for the root
@@ -139,12 +147,6 @@ file_place find_place(const fs::path& path)
     if (at.cause && at.folder >= 0)
         close(std::exchange(at.folder, -1));
     return at;
-}
-
-bool may_remove(const struct stat& folder, const struct stat& file)
-{
-    const uid_t player = geteuid();
-    return (folder.st_mode & S_ISVTX) == 0 || player == 0 || file.st_uid == player || folder.st_uid == player;
 }
 
 refusal reason_not_to_replace(int folder, const std::string& name, const struct stat& file)

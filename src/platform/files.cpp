@@ -144,9 +144,9 @@ refusal make_draft(file_draft& draft)
 
 // Sweeps the folder, unless this run has swept it already and is not asked to again. A draft whose writer lives is
 // held. A shared lock tells, and is all that some file systems give on a file opened only for reading. There locks
-// belong to the process, so this process's own drafts, which it would be given and then let go of, are passed by; and
-// so is what could not be removed: anything in a folder that may not be written, and another user's file in a shared
-// folder that is not the player's.
+// belong to the process, so this process's own drafts, whose locks it would be given and then let go of, are passed by
+// unopened; and so is what it could not remove: anything in a folder that may not be written, and another user's file
+// in a shared folder that is not the player's.
 void sweep(int folder, bool again)
 {
     struct stat status {};
@@ -154,6 +154,8 @@ void sweep(int folder, bool again)
         return;
     if (const std::lock_guard lock(state_mutex); !swept_folders.insert(identity_of(status)).second && !again)
         return;
+    const uid_t player = geteuid();
+    const bool only_ones_own = (status.st_mode & S_ISVTX) != 0 && status.st_uid != player;
     const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* const entries = listed >= 0 ? fdopendir(listed) : nullptr;
     if (entries == nullptr) {
@@ -164,7 +166,7 @@ void sweep(int folder, bool again)
         const std::string name = entry->d_name;
         struct stat file {};
         if (!is_draft_name(name) || fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(file.st_mode) || !may_remove(status, file))
+            !S_ISREG(file.st_mode) || (only_ones_own && file.st_uid != player))
             continue;
         const std::lock_guard lock(state_mutex);  // so that no draft of this process's becomes one meanwhile
         const int draft = own_drafts.contains(identity_of(file)) ? -1 : open_as_allowed(folder, name);
