@@ -1,8 +1,8 @@
 // Preloaded into a program, it swaps "swapped.bin" for a link to "elsewhere" just as the program first looks for it
 // without following links, and keeps the file as "swapped.old": as another program could between two looks.
 #include <cerrno>
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/syscall.h>
