@@ -85,7 +85,7 @@ std::optional<file_access> new_file_access(int folder, const std::string& name)
     const int made = openat(folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (made < 0)
         return std::nullopt;
-    const std::optional<file_access> access = access_of(made);
+    std::optional<file_access> access = access_of(made);
     const int error = errno;
     unlinkat(folder, probe.c_str(), 0);
     close(made);
