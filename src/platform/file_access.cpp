@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* acl_attribute = "system.posix_acl_access";
-constexpr int most_looks = 16;  // at a name whose file is replaced again and again meanwhile
+// A look at a file that another writer has just replaced finds it gone, and so, for a moment after a rename, may a look
+// at the new file on a FUSE mount, while the mount is still putting it in place. So a name is looked at again, after a
+// pause that grows.
+constexpr int most_looks = 16;
+constexpr std::chrono::milliseconds longest_pause{50};
 
 // The system's form of an ACL: a version, then entries of a kind, permissions and whom they name, little-endian.
 constexpr std::size_t acl_header_size = 4;
@@ -38,31 +44,36 @@ std::optional<std::string> narrow_owning_group(std::string acl)
     return acl;
 }
 
-// What the file that a descriptor only finds has; nothing where it could not be told, with errno telling why, ENOENT
-// where the file is no longer there. It is not opened, which would break a lease that another program holds on it, as
-// a file server does; without /proc it is, and under a lease its ACL cannot be read.
-std::optional<file_access> look_at_found(int folder, const std::string& name, int found, const struct stat& status)
+file_access access_from(const struct stat& status, const std::optional<std::string>& acl)
 {
+    return {.owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07777, .acl = acl};
+}
+
+// What the file that a descriptor only finds has, once it is found fit to be replaced; nothing where it could not be
+// told, with errno telling why. It is not opened, which would break a lease that another program holds on it, as a file
+// server does. Where /proc cannot name it, there is no /proc, or the file has gone, as on a FUSE mount, which forgets a
+// replaced file that nobody holds open; then what stands under the name now is opened, and held so while it is looked
+// at. Under a lease that opening fails at once, and the ACL cannot be read.
+old_file look_at_found(int folder, const std::string& name, int found)
+{
+    struct stat status {};
+    if (fstat(found, &status) != 0)
+        return {};
+    if (refusal cause = reason_not_to_replace(folder, name, status))
+        return {.cause = cause};
     std::optional<std::string> acl = acl_of(found);
-    if (!acl && errno == ENOENT) {
-        struct stat opened {};
-        if (lstat(file_descriptor_name(found).c_str(), &opened) == 0) {
-            errno = ENOENT;  // /proc names the descriptor, so it is the file that has gone
-            return std::nullopt;
-        }
-        const int file = open_as_allowed(folder, name);
-        if (file < 0 && errno == ENOENT)
-            return std::nullopt;
-        if (file >= 0 && (fstat(file, &opened) != 0 || identity_of(opened) != identity_of(status))) {
-            close(file);
-            errno = ENOENT;  // another file has taken the name
-            return std::nullopt;
-        }
-        acl = file >= 0 ? acl_of(file) : std::nullopt;
-        close(file);
-    }
-    return file_access{
-        .owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07777, .acl = acl};
+    if (acl || errno != ENOENT)
+        return {.access = access_from(status, acl)};
+    const int file = open_as_allowed(folder, name);
+    if (file < 0)
+        return errno == ENOENT ? old_file{} : old_file{.access = access_from(status, std::nullopt)};
+    old_file old;
+    if (fstat(file, &status) == 0 && !(old.cause = reason_not_to_replace(folder, name, status)))
+        old.access = access_from(status, acl_of(file));
+    const int error = errno;
+    close(file);
+    errno = error;
+    return old;
 }
 
 }  // namespace
@@ -92,27 +103,21 @@ std::optional<file_access> access_of(int descriptor)
     struct stat status {};
     if (fstat(descriptor, &status) != 0)
         return std::nullopt;
-    return file_access{.owner = status.st_uid,
-                       .group = status.st_gid,
-                       .permissions = status.st_mode & 07777,
-                       .acl = acl_of(descriptor)};
+    return access_from(status, acl_of(descriptor));
 }
 
-// A look that fails is no answer: where the file went meanwhile, what stands under the name now is looked at.
+// A look that fails is no answer: where the file went meanwhile, what stands under the name now is looked at, and where
+// that cannot be told, the file is not replaced.
 old_file look_at_old(int folder, const std::string& name)
 {
     int error = ENOENT;
     for (int looked = 0; looked < most_looks && (error == ENOENT || error == ESTALE); ++looked) {
+        if (looked > 0)
+            std::this_thread::sleep_for(std::min(std::chrono::milliseconds(1 << looked), longest_pause));
         const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (found < 0)
             return errno == ENOENT ? old_file{} : old_file{.cause = cause_of(errno)};
-        old_file old;
-        struct stat status {};
-        if (fstat(found, &status) == 0) {
-            old.cause = reason_not_to_replace(folder, name, status);
-            if (!old.cause)
-                old.access = look_at_found(folder, name, found, status);
-        }
+        old_file old = look_at_found(folder, name, found);
         error = errno;
         close(found);
         if (old.cause || old.access)
