@@ -50,10 +50,11 @@ file_access access_from(const struct stat& status, const std::optional<std::stri
 }
 
 // What the file that a descriptor only finds has, once it is found fit to be replaced; nothing where it could not be
-// told, with errno telling why. It is not opened, which would break a lease that another program holds on it, as a file
-// server does. Where /proc cannot name it, there is no /proc, or the file has gone, as on a FUSE mount, which forgets a
-// replaced file that nobody holds open; then what stands under the name now is opened, and held so while it is looked
-// at. Under a lease that opening fails at once, and the ACL cannot be read.
+// told, with errno telling why. The file is not opened, which would break a lease that another program holds on it, as
+// a file server does: its ACL is read through the name that /proc gives the descriptor. Where that name finds nothing,
+// there is no /proc, or the file has gone, as a FUSE mount forgets a replaced file that nobody holds open; then what
+// stands under the name now is opened, and looked at while it is held. Under a lease that opening fails at once, and
+// the ACL cannot be read.
 old_file look_at_found(int folder, const std::string& name, int found)
 {
     struct stat status {};
@@ -68,8 +69,11 @@ old_file look_at_found(int folder, const std::string& name, int found)
     if (file < 0)
         return errno == ENOENT ? old_file{} : old_file{.access = access_from(status, std::nullopt)};
     old_file old;
-    if (fstat(file, &status) == 0 && !(old.cause = reason_not_to_replace(folder, name, status)))
-        old.access = access_from(status, acl_of(file));
+    if (fstat(file, &status) == 0) {
+        old.cause = reason_not_to_replace(folder, name, status);
+        if (!old.cause)
+            old.access = access_from(status, acl_of(file));
+    }
     const int error = errno;
     close(file);
     errno = error;
@@ -129,7 +133,8 @@ old_file look_at_old(int folder, const std::string& name)
 file_access draft_access(const file_access& file, uid_t owner, gid_t group)
 {
     file_access given{.owner = owner, .group = group, .permissions = file.permissions, .acl = file.acl};
-    // As the system's own change of owner or group takes them.
+    // A file that cannot keep its owner or its group loses its set-ID bits, as the system's own change of either takes
+    // them.
     if (owner != file.owner || group != file.group)
         given.permissions &= ~(S_ISUID | S_ISGID);
     // Another group than the file's gets no more than anyone.

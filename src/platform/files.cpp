@@ -103,17 +103,19 @@ refusal make_draft(file_draft& draft)
     std::optional<file_access> made;
     if (const int unnamed = openat(draft.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); unnamed >= 0) {
         made = access_of(unnamed);
+        const int looked = errno;           // why it told nothing, where it did not
         flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
         hold_as_own(unnamed, true);
         draft.draft = draft_name(draft.folder, draft.name);
         const std::string path = file_descriptor_name(unnamed);
-        if (made && fchmod(unnamed, 0600) == 0 &&
-            linkat(AT_FDCWD, path.c_str(), draft.folder, draft.draft.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const bool named = made && fchmod(unnamed, 0600) == 0 &&
+                           linkat(AT_FDCWD, path.c_str(), draft.folder, draft.draft.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        const int error = made ? errno : looked;
+        if (named) {
             draft.descriptor = unnamed;
             draft.made = *made;
             return allowed;
         }
-        const int error = errno;
         hold_as_own(unnamed, false);
         close(unnamed);
         if (!made || error != ENOENT)  // which says that there is no /proc to name it from
