@@ -34,13 +34,13 @@ std::set<identity> own_drafts;
 
 // A draft of this process's is known by its file, not by the number in its name: in a container every run may have
 // the same number.
-void hold_as_own(int descriptor, bool held)
+void count_as_own(int descriptor, bool own)
 {
     struct stat status {};
     if (fstat(descriptor, &status) != 0)
         return;
     const std::lock_guard lock(state_mutex);
-    if (held)
+    if (own)
         own_drafts.insert(identity_of(status));
     else
         own_drafts.erase(identity_of(status));
@@ -105,7 +105,7 @@ refusal make_draft(file_draft& draft)
         made = access_of(unnamed);
         const int looked = errno;           // why it told nothing, where it did not
         flock(unnamed, LOCK_EX | LOCK_NB);  // which no sweep can have taken
-        hold_as_own(unnamed, true);
+        count_as_own(unnamed, true);
         draft.draft = draft_name(draft.folder, draft.name);
         const std::string path = file_descriptor_name(unnamed);
         const bool named = made && fchmod(unnamed, 0600) == 0 &&
@@ -116,7 +116,7 @@ refusal make_draft(file_draft& draft)
             draft.made = *made;
             return allowed;
         }
-        hold_as_own(unnamed, false);
+        count_as_own(unnamed, false);
         close(unnamed);
         if (!made || error != ENOENT)  // which says that there is no /proc to name it from
             return cause_of(error);
@@ -132,13 +132,13 @@ refusal make_draft(file_draft& draft)
             openat(draft.folder, draft.draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
         if (descriptor < 0)
             return cause_of(errno);
-        hold_as_own(descriptor, true);
+        count_as_own(descriptor, true);
         const bool held = flock(descriptor, LOCK_EX | LOCK_NB) == 0;
         if (held ? still_named(draft.folder, draft.draft, descriptor) : errno != EWOULDBLOCK) {
             draft.descriptor = descriptor;
             return allowed;
         }
-        hold_as_own(descriptor, false);
+        count_as_own(descriptor, false);
         close(descriptor);  // whose name the sweep that took it removes
     }
     return "its drafts were taken away as they were made";
@@ -328,7 +328,7 @@ bool file_draft_close(file_draft& draft)
     if (draft.descriptor >= 0 && !placed)
         unlinkat(draft.folder, draft.draft.c_str(), 0);
     if (draft.descriptor >= 0)
-        hold_as_own(draft.descriptor, false);
+        count_as_own(draft.descriptor, false);
     draft.stream != nullptr ? std::fclose(draft.stream) : close(draft.descriptor);
     close(draft.folder);
     draft = {};
