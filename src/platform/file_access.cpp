@@ -1,15 +1,17 @@
 // Who may do what with a file that Tovi writes: what the old file has, read without opening it; what its draft is
-// given, decided in one place; and the giving, a step at a time from narrow to wide.
+// given, decided in one place by the people of each class; and the giving, each step narrow in itself.
 #include "platform/file_door.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,28 +22,132 @@ constexpr const char* acl_attribute = "system.posix_acl_access";
 constexpr int most_looks = 16;
 constexpr std::chrono::milliseconds longest_pause{50};
 
-// The system's form of an ACL: a version, then entries of a kind, permissions and whom they name, little-endian.
+// The system's form of an ACL: a version, then entries of a kind, permissions and whom they name, little-endian. A file
+// without an ACL has the same classes in its mode: its owner, its group, and others.
+constexpr u32 acl_version = 2;
 constexpr std::size_t acl_header_size = 4;
 constexpr std::size_t acl_entry_size = 8;
-constexpr char acl_owning_group = 0x04;
-constexpr char acl_others = 0x20;
+enum acl_kind : u16 {
+    acl_owner = 0x01,
+    acl_user = 0x02,
+    acl_owning_group = 0x04,
+    acl_group = 0x08,
+    acl_mask = 0x10,
+    acl_others = 0x20,
+};
+constexpr u32 nobody_named = 0xFFFFFFFF;  // in the entries that name no one
+constexpr u16 all_permissions = 07;
 
-// The ACL with its owning group given no more than others; nothing where it is not of the system's form.
-std::optional<std::string> narrow_owning_group(std::string acl)
+struct acl_entry {
+    u16 kind = 0;
+    u16 permissions = 0;
+    u32 whom = nobody_named;
+};
+using acl_entries = std::vector<acl_entry>;
+
+u32 little_endian(const std::string& bytes, std::size_t at, std::size_t size)
 {
-    if (acl.size() < acl_header_size || (acl.size() - acl_header_size) % acl_entry_size != 0)
+    u32 value = 0;
+    for (std::size_t byte = size; byte-- > 0;)
+        value = value << 8 | static_cast<u8>(bytes[at + byte]);
+    return value;
+}
+
+acl_entry* entry_of(acl_entries& entries, u16 kind, u32 whom = nobody_named)
+{
+    const auto found =
+        std::ranges::find_if(entries, [=](const acl_entry& e) { return e.kind == kind && e.whom == whom; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+const acl_entry* entry_of(const acl_entries& entries, u16 kind, u32 whom = nobody_named)
+{
+    return entry_of(const_cast<acl_entries&>(entries), kind, whom);
+}
+
+// The entries of an ACL; nothing where it is not of the system's form.
+std::optional<acl_entries> entries_of(const std::string& acl)
+{
+    if (acl.size() < acl_header_size || (acl.size() - acl_header_size) % acl_entry_size != 0 ||
+        little_endian(acl, 0, 4) != acl_version)
         return std::nullopt;
-    std::size_t group = 0, others = 0;  // where their entries are, none being at 0
+    acl_entries entries;
     for (std::size_t at = acl_header_size; at < acl.size(); at += acl_entry_size) {
-        if (acl[at + 1] == 0 && acl[at] == acl_owning_group)
-            group = at;
-        if (acl[at + 1] == 0 && acl[at] == acl_others)
-            others = at;
+        entries.push_back({.kind = static_cast<u16>(little_endian(acl, at, 2)),
+                           .permissions = static_cast<u16>(little_endian(acl, at + 2, 2) & all_permissions),
+                           .whom = little_endian(acl, at + 4, 4)});
     }
-    if (group == 0 || others == 0)
+    if (!entry_of(entries, acl_owner) || !entry_of(entries, acl_owning_group) || !entry_of(entries, acl_others))
         return std::nullopt;
-    acl[group + 2] = static_cast<char>(acl[group + 2] & acl[others + 2]);  // the permissions, which one byte holds
+    return entries;
+}
+
+std::string acl_from(const acl_entries& entries)
+{
+    std::string acl;
+    const auto put = [&acl](u32 value, std::size_t size) {
+        for (std::size_t byte = 0; byte < size; ++byte)
+            acl += static_cast<char>(value >> (8 * byte));
+    };
+    put(acl_version, 4);
+    for (const acl_entry& entry : entries) {
+        put(entry.kind, 2);
+        put(entry.permissions, 2);
+        put(entry.whom, 4);
+    }
     return acl;
+}
+
+acl_entries entries_of_mode(mode_t mode)
+{
+    return {{.kind = acl_owner, .permissions = static_cast<u16>(mode >> 6 & all_permissions)},
+            {.kind = acl_owning_group, .permissions = static_cast<u16>(mode >> 3 & all_permissions)},
+            {.kind = acl_others, .permissions = static_cast<u16>(mode & all_permissions)}};
+}
+
+// What the mode shows of the entries: the owner's, the mask's where there is one and else the group's, and others'.
+mode_t mode_of_entries(const acl_entries& entries)
+{
+    const acl_entry* const group_class =
+        entry_of(entries, acl_mask) ? entry_of(entries, acl_mask) : entry_of(entries, acl_owning_group);
+    return entry_of(entries, acl_owner)->permissions << 6 | group_class->permissions << 3 |
+           entry_of(entries, acl_others)->permissions;
+}
+
+u16 mask_of(const acl_entries& entries)
+{
+    const acl_entry* const mask = entry_of(entries, acl_mask);
+    return mask ? mask->permissions : all_permissions;
+}
+
+// What a person may do with a file of that owner and group, as the system decides it: the owner's entry, else one that
+// names him, else those of all his groups that have one, else others'.
+u16 permissions_for(const acl_entries& entries, uid_t owner, gid_t group, const person& who)
+{
+    if (who.user == owner)
+        return entry_of(entries, acl_owner)->permissions;
+    if (const acl_entry* const named = entry_of(entries, acl_user, who.user))
+        return named->permissions & mask_of(entries);
+    const auto is_member = [&who](gid_t of) { return std::ranges::find(who.groups, of) != who.groups.end(); };
+    bool member = false;
+    u16 granted = 0;
+    for (const acl_entry& entry : entries) {
+        if ((entry.kind == acl_owning_group && is_member(group)) ||
+            (entry.kind == acl_group && is_member(entry.whom))) {
+            member = true;
+            granted |= entry.permissions;
+        }
+    }
+    return member ? granted & mask_of(entries) : entry_of(entries, acl_others)->permissions;
+}
+
+// The entries through which a person with unknown groups may now be given permissions.
+void narrow_group_entries(acl_entries& entries, u16 most)
+{
+    for (acl_entry& entry : entries) {
+        if (entry.kind == acl_owning_group || entry.kind == acl_group)
+            entry.permissions &= most;
+    }
 }
 
 file_access access_from(const struct stat& status, const std::optional<std::string>& acl)
@@ -65,9 +171,9 @@ old_file look_at_found(int folder, const std::string& name, int found)
     std::optional<std::string> acl = acl_of(found);
     if (acl || errno != ENOENT)
         return {.access = access_from(status, acl)};
-    const int file = open_as_allowed(folder, name);
+    const int file = open_found(found, folder, name, {.or_for_writing = true});
     if (file < 0)
-        return errno == ENOENT ? old_file{} : old_file{.access = access_from(status, std::nullopt)};
+        return errno == ENOENT || errno == ESTALE ? old_file{} : old_file{.access = access_from(status, std::nullopt)};
     old_file old;
     if (fstat(file, &status) == 0) {
         old.cause = reason_not_to_replace(folder, name, status);
@@ -80,7 +186,29 @@ old_file look_at_found(int folder, const std::string& name, int found)
     return old;
 }
 
+// The ACL as it is first given: its mask, or where it has none its owning group, and others at nothing, so that the
+// draft is narrow whichever a file system puts in place first, the ACL or the mode that it shows.
+std::string narrowest_form(const std::string& acl)
+{
+    acl_entries entries = *entries_of(acl);  // which was made in that form
+    acl_entry* const group_class =
+        entry_of(entries, acl_mask) ? entry_of(entries, acl_mask) : entry_of(entries, acl_owning_group);
+    group_class->permissions = 0;
+    entry_of(entries, acl_others)->permissions = 0;
+    return acl_from(entries);
+}
+
 }  // namespace
+
+person the_writer()
+{
+    person writer{.user = geteuid(), .groups = {getegid()}};
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::max(count, 0));
+    if (count > 0 && getgroups(count, groups.data()) == count)
+        writer.groups.insert(writer.groups.end(), groups.begin(), groups.end());
+    return writer;
+}
 
 std::optional<std::string> acl_of(int descriptor)
 {
@@ -130,29 +258,75 @@ old_file look_at_old(int folder, const std::string& name)
     return {.cause = cause_of(error)};
 }
 
-file_access draft_access(const file_access& file, uid_t owner, gid_t group)
+// Where the owner or the group is not kept, people move from one class of the file to another, and each class is given
+// no more than every person who may now be in it had. Whose groups are not known may be of any group.
+file_access draft_access(const file_access& file, const person& writer, uid_t owner, gid_t group)
 {
-    file_access given{.owner = owner, .group = group, .permissions = file.permissions, .acl = file.acl};
+    std::optional<acl_entries> entries = file.acl ? entries_of(*file.acl) : std::nullopt;
+    // An ACL that could not be read may have shut anyone out: then the mode tells what the owner had, and he alone
+    // keeps it.
+    const bool acl_known = file.acl && (file.acl->empty() || entries);
+    if (!entries)
+        entries = entries_of_mode(file.permissions);
+    const acl_entries had = *entries;
+    const u16 mask = mask_of(had);
+    const u16 owner_had = entry_of(had, acl_owner)->permissions;
+    const u16 group_had = entry_of(had, acl_owning_group)->permissions & mask;
+    const u16 others_had = entry_of(had, acl_others)->permissions;
+    u16& others = entry_of(*entries, acl_others)->permissions;
+    u16& owning_group = entry_of(*entries, acl_owning_group)->permissions;
+
+    if (owner != file.owner) {
+        // The new owner, the writer, gets what he had; the old owner is where an entry names him, or else among others
+        // or of any group.
+        const person new_owner = owner == writer.user ? writer : person{.user = owner};
+        entry_of(*entries, acl_owner)->permissions = permissions_for(had, file.owner, file.group, new_owner);
+        if (acl_entry* const named = entry_of(*entries, acl_user, file.owner)) {
+            named->permissions &= owner_had;
+        } else {
+            others &= owner_had;
+            narrow_group_entries(*entries, owner_had);
+        }
+    }
+    if (group != file.group) {
+        // The old group's people, unless an entry names that group, may now be among others or of the new group.
+        if (!entry_of(had, acl_group, file.group)) {
+            others &= group_had;
+            owning_group &= group_had;
+        }
+        // The new group's people had what an entry naming their group gave them, or else they were among others, of
+        // the old group, or of any group that an entry names.
+        if (const acl_entry* const named = entry_of(had, acl_group, group)) {
+            owning_group &= named->permissions & mask;
+        } else {
+            owning_group &= others_had & group_had;
+            for (const acl_entry& entry : had) {
+                if (entry.kind == acl_group)
+                    owning_group &= entry.permissions & mask;
+            }
+        }
+    }
+    if (!acl_known)
+        owning_group = others = 0;
+
+    mode_t kept_bits = file.permissions & (S_ISUID | S_ISGID | S_ISVTX);
     // A file that cannot keep its owner or its group loses its set-ID bits, as the system's own change of either takes
     // them.
     if (owner != file.owner || group != file.group)
-        given.permissions &= ~(S_ISUID | S_ISGID);
-    // Another group than the file's gets no more than anyone.
-    if (group != file.group && given.acl && !given.acl->empty())
-        given.acl = narrow_owning_group(*given.acl);
-    else if (group != file.group)
-        given.permissions &= ~(S_IRWXG & ~(given.permissions << 3));
-    // An ACL that could not be read may have shut anyone out: the owner alone keeps what he had.
-    if (!given.acl) {
-        given.permissions &= ~(S_IRWXG | S_IRWXO);
-        given.acl = std::string();
-    }
-    return given;
+        kept_bits &= ~(S_ISUID | S_ISGID);
+    const bool has_acl = acl_known && !file.acl->empty();
+    return {.owner = owner,
+            .group = group,
+            .permissions = kept_bits | mode_of_entries(*entries),
+            .acl = has_acl ? acl_from(*entries) : std::string()};
 }
 
-// The owner's own permissions come first, so that the draft shows its new owner no more than the file does, and the
-// mode last, which widens the draft to the file's. The owner and the group are kept where the writer may give them:
-// root any, a user a group of his own; what was kept is read back.
+// Each call leaves the draft no wider than the file that it becomes, in whichever order a file system puts a mode and
+// an ACL in place. First the owner's own permissions, so that a draft of root's shows its new owner no more than the
+// file does; then the owner and the group, where the writer may give them: root any, a user a group of his own; and
+// once what was kept is read back, the ACL with its mask and others at nothing, or the removal of the one that the
+// draft took from its folder; last the mode, which widens the draft to the file's. What the draft has already, as it is
+// to be given, is not given again, since some mounts refuse any change of an attribute.
 refusal give_access(int draft, const file_access& file)
 {
     if (fchmod(draft, file.permissions & S_IRWXU) != 0)
@@ -162,12 +336,14 @@ refusal give_access(int draft, const file_access& file)
     struct stat kept {};
     if (fstat(draft, &kept) != 0)
         return cause_of(errno);
-    const file_access given = draft_access(file, kept.st_uid, kept.st_gid);
+    const file_access given = draft_access(file, the_writer(), kept.st_uid, kept.st_gid);
+    const std::optional<std::string> draft_acl = acl_of(draft);
     if (!given.acl->empty()) {
-        if (fsetxattr(draft, acl_attribute, given.acl->data(), given.acl->size(), 0) != 0)
+        const std::string narrowest = narrowest_form(*given.acl);
+        if (draft_acl != narrowest && fsetxattr(draft, acl_attribute, narrowest.data(), narrowest.size(), 0) != 0)
             return cause_of(errno);
-    } else if (acl_of(draft) != std::string() && fremovexattr(draft, acl_attribute) != 0 && errno != ENODATA &&
-               errno != EOPNOTSUPP) {  // the one that the draft took from its folder
+    } else if (draft_acl != std::string() && fremovexattr(draft, acl_attribute) != 0 && errno != ENODATA &&
+               errno != EOPNOTSUPP) {
         return cause_of(errno);
     }
     return fchmod(draft, given.permissions) == 0 ? allowed : refusal(cause_of(errno));

@@ -96,16 +96,40 @@ bool still_named(int folder, const std::string& name, int descriptor)
            identity_of(opened) == identity_of(named);
 }
 
-int open_as_allowed(int folder, const std::string& name)
+int open_found(int found, int folder, const std::string& name, found_opening how)
 {
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int descriptor = openat(folder, name.c_str(), O_RDONLY | flags);
-    return descriptor >= 0 || errno != EACCES ? descriptor : openat(folder, name.c_str(), O_WRONLY | flags);
+    constexpr int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const auto open_as_allowed = [how](const auto& opening) {
+        const int descriptor = opening(O_RDONLY | flags);
+        return descriptor >= 0 || errno != EACCES || !how.or_for_writing ? descriptor : opening(O_WRONLY | flags);
+    };
+    struct stat status {};
+    if (fstat(found, &status) != 0)
+        return -1;
+    if (!S_ISREG(status.st_mode)) {
+        errno = ESTALE;
+        return -1;
+    }
+    const std::string named = file_descriptor_name(found);
+    int descriptor = open_as_allowed([&named](int flags) { return open(named.c_str(), flags); });
+    if (descriptor >= 0 || errno != ENOENT)
+        return descriptor;
+    const int at_end = how.follow_link ? 0 : O_NOFOLLOW;
+    descriptor = open_as_allowed([&](int flags) { return openat(folder, name.c_str(), flags | at_end); });
+    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(descriptor);
+        errno = ESTALE;
+        return -1;
+    }
+    return descriptor;
 }
 
+namespace {
+
 // The path is walked a part at a time, from the root where it begins there, and a link is followed to the file that
-// it names, there yet or not, so that the file is replaced and not the link.
-file_place find_place(const fs::path& path)
+// it names, there yet or not, so that the file is replaced and not the link. A walk to a folder enters its last part
+// too.
+file_place walk_to(const fs::path& path, bool to_folder)
 {
     file_place at;
     walk way;
@@ -114,10 +138,10 @@ file_place find_place(const fs::path& path)
     if (at.folder < 0)
         at.cause = cause_of(errno);
     std::string part;
-    while (!at.cause && at.name.empty()) {
+    while (!at.cause && at.name.empty() && !way.parts.empty()) {
         part = std::move(way.parts.back());
         way.parts.pop_back();
-        const bool last = way.parts.empty();
+        const bool last = way.parts.empty() && !to_folder;
         struct stat status {};
         if (part.empty() || part == "." || (last && (part == ".." || part == "/"))) {
             at.cause = last ? refusal("is a folder") : allowed;
@@ -149,6 +173,18 @@ file_place find_place(const fs::path& path)
     return at;
 }
 
+}  // namespace
+
+file_place find_place(const fs::path& path)
+{
+    return walk_to(path, false);
+}
+
+file_place find_folder(const fs::path& path)
+{
+    return walk_to(path, true);
+}
+
 refusal reason_not_to_replace(int folder, const std::string& name, const struct stat& file)
 {
     if (S_ISDIR(file.st_mode))
@@ -177,6 +213,8 @@ refusal reason_not_to_replace(int folder, const std::string& name)
     return reason_not_to_replace(folder, name, status);
 }
 
+// The kept file is held open for reading where it may be read, so that a FUSE server holds it too; a descriptor that
+// only finds a file is never opened there.
 void file_keep(kept_file which, const fs::path& path)
 {
     kept_hold held{.descriptor = path.empty() ? -1 : open(path.c_str(), O_PATH | O_CLOEXEC)};
@@ -185,6 +223,12 @@ void file_keep(kept_file which, const fs::path& path)
         held.file = identity_of(status);
     else
         close(std::exchange(held.descriptor, -1));
+    struct stat opened {};
+    if (const int file = held.descriptor >= 0 ? open_found(held.descriptor, AT_FDCWD, path, {.follow_link = true}) : -1;
+        file >= 0 && fstat(file, &opened) == 0 && identity_of(opened) == held.file)
+        close(std::exchange(held.descriptor, file));
+    else
+        close(file);
     const std::lock_guard lock(kept_mutex);
     close(std::exchange(kept[static_cast<std::size_t>(which)], held).descriptor);
 }

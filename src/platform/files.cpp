@@ -166,17 +166,20 @@ void sweep(int folder, bool again)
     }
     while (const dirent* const entry = readdir(entries)) {
         const std::string name = entry->d_name;
+        const int found = is_draft_name(name) ? openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
         struct stat file {};
-        if (!is_draft_name(name) || fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(file.st_mode) || (only_ones_own && file.st_uid != player))
-            continue;
-        const std::lock_guard lock(state_mutex);  // so that no draft of this process's becomes one meanwhile
-        const int draft = own_drafts.contains(identity_of(file)) ? -1 : open_as_allowed(folder, name);
-        const bool for_reading = draft >= 0 && (fcntl(draft, F_GETFL) & O_ACCMODE) == O_RDONLY;
-        if (draft >= 0 && flock(draft, (for_reading ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 &&
-            still_named(folder, name, draft))
-            unlinkat(folder, name.c_str(), 0);
-        close(draft);
+        if (found >= 0 && fstat(found, &file) == 0 && S_ISREG(file.st_mode) &&
+            (!only_ones_own || file.st_uid == player)) {
+            const std::lock_guard lock(state_mutex);  // so that no draft of this process's becomes one meanwhile
+            const int draft =
+                own_drafts.contains(identity_of(file)) ? -1 : open_found(found, folder, name, {.or_for_writing = true});
+            const bool for_reading = draft >= 0 && (fcntl(draft, F_GETFL) & O_ACCMODE) == O_RDONLY;
+            if (draft >= 0 && flock(draft, (for_reading ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 &&
+                still_named(folder, name, draft))
+                unlinkat(folder, name.c_str(), 0);
+            close(draft);
+        }
+        close(found);
     }
     closedir(entries);
 }
@@ -220,15 +223,10 @@ int close_draft_stream(void* cookie)
 // in a way that waits for nothing, and read only if it is the file looked at.
 std::optional<std::vector<u8>> file_read(const fs::path& path, std::size_t limit)
 {
-    constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int found = open(path.c_str(), O_PATH | O_CLOEXEC);
     struct stat looked {};
-    int descriptor = -1;
-    if (found >= 0 && fstat(found, &looked) == 0 && S_ISREG(looked.st_mode)) {
-        descriptor = open(file_descriptor_name(found).c_str(), flags);
-        if (descriptor < 0 && errno == ENOENT)
-            descriptor = open(path.c_str(), flags);
-    }
+    const int descriptor =
+        found >= 0 && fstat(found, &looked) == 0 ? open_found(found, AT_FDCWD, path, {.follow_link = true}) : -1;
     close(found);
     struct stat opened {};
     std::optional<std::vector<u8>> bytes;
@@ -313,9 +311,11 @@ bool file_draft_finish(file_draft& draft)
         return false;
     }
     draft.placed = true;
-    // A rename is on disk only once its folder is; a folder that may not be read is synced with its whole disk.
+    // A rename is on disk only once its folder is; a folder that may not be read is synced with its whole disk. The
+    // file is in its place whatever the sync says, so the write is done, but it may not last.
     const int folder = openat(draft.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    folder >= 0 ? fsync(folder) : syncfs(draft.descriptor);
+    if ((folder >= 0 ? fsync(folder) : syncfs(draft.descriptor)) != 0)
+        std::fprintf(stderr, "%s is written, but may not last: %s\n", draft.shown.c_str(), cause_of(errno).c_str());
     close(folder);
     return true;
 }
@@ -359,12 +359,13 @@ void file_refuse(const fs::path& path, const std::string& cause)
     std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), cause.c_str());
 }
 
+// The folder is found as a write finds it, under the same rule for links.
 void file_sweep_drafts(const fs::path& folder)
 {
-    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-        sweep(descriptor, true);
-    close(descriptor);
+    const file_place place = find_folder(folder);
+    if (!place.cause)
+        sweep(place.folder, true);
+    close(place.folder);
 }
 
 void file_report_failure()

@@ -1,6 +1,7 @@
 // Through a FUSE mount, as bindfs makes one, no file can be made without a name, and a file that another writer
 // replaces can be gone between two looks at it. A new file there gets what one made beside it gets, a replaced file
-// keeps its mode whatever other writers do, and a mount that refuses to remove attributes still takes every write.
+// keeps its mode whatever other writers do, a mount that refuses to change attributes still takes every write, and the
+// running cartridge, removed, is taken for no file made since.
 #include "platform/files.h"
 #include "support/scratch.h"
 
@@ -101,13 +102,38 @@ TEST_F(fuse_mounts, two_writers_of_one_file_keep_its_mode)
     EXPECT_THAT(drafts_in("under"), testing::IsEmpty());
 }
 
-TEST_F(fuse_mounts, a_mount_that_refuses_to_change_attributes_takes_every_write_of_a_file_without_an_acl)
+// The draft has already taken the folder's default ACL, as the new file is to have it, so nothing need be changed.
+TEST_F(fuse_mounts, a_mount_that_refuses_to_change_attributes_takes_every_write)
 {
+    fs::create_directory("under/named");
+    set_acl("under/named", {"u::rw", "u:65534:r", "g::r", "m::r", "o::-"}, true);
     ASSERT_TRUE(mount("--xattr-ro"));
-    for (int round = 0; round < 3; ++round)
-        EXPECT_TRUE(replace_with("mount/game.tbr", static_cast<char>('0' + round))) << round;
-    EXPECT_EQ(read_text("under/game.tbr"), std::string(4096, '2'));
-    EXPECT_THAT(drafts_in("under"), testing::IsEmpty());
+    for (const std::string folder : {"mount", "mount/named"}) {
+        close(open((folder + "/beside").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+        for (int round = 0; round < 3; ++round)
+            EXPECT_TRUE(replace_with(folder + "/game.tbr", static_cast<char>('0' + round))) << folder << round;
+        EXPECT_EQ(read_text(folder + "/game.tbr"), std::string(4096, '2')) << folder;
+        EXPECT_EQ(mode_of(folder + "/game.tbr"), mode_of(folder + "/beside")) << folder;
+        EXPECT_EQ(acl_of(folder + "/game.tbr"), acl_of(folder + "/beside")) << folder;
+        EXPECT_THAT(drafts_in(folder), testing::IsEmpty()) << folder;
+    }
+}
+
+// A FUSE server is told nothing of a descriptor that only finds a file, so the kept file is held open, lest the disk
+// beneath give its inode to a new file that would then pass for the cartridge.
+TEST_F(fuse_mounts, a_file_made_after_the_running_cartridge_was_removed_is_written)
+{
+    ASSERT_TRUE(mount());
+    int refused = 0;
+    for (int run = 0; run < 10; ++run) {
+        write_text("mount/game.bin", "cartridge");
+        file_keep(kept_file::cartridge, "mount/game.bin");
+        fs::remove("mount/game.bin");
+        for (int dump = 0; dump < 40; ++dump)
+            refused += replace_with("mount/dump" + std::to_string(dump % 8) + ".bin", '7') ? 0 : 1;
+        file_keep(kept_file::cartridge, "");
+    }
+    EXPECT_EQ(refused, 0);
 }
 
 }  // namespace

@@ -180,4 +180,18 @@ TEST_F(lock_kinds, where_a_close_fails_after_the_draft_took_the_files_place_the_
     EXPECT_THAT(drafts_in("."), IsEmpty());
 }
 
+// The file is in its place, so the write is done, but the player is told that it may not last; a folder that may not
+// be read is synced with its whole file system, which fails alike.
+TEST_F(lock_kinds, where_the_folder_cannot_be_synced_the_write_is_written_and_said_to_be_at_risk)
+{
+    std::filesystem::create_directory("closed");
+    chmod("closed", 0333);
+    for (const std::string file : {"synced.bin", "closed/synced.bin"}) {
+        EXPECT_EQ(run_writer(TOVI_FAILING_SYNC, "replace " + file + " 1 2>&1"),
+                  file + " is written, but may not last: Input/output error\n0 refused\n");
+        EXPECT_EQ(std::filesystem::file_size(file), 4096U);
+    }
+    chmod("closed", 0755);
+}
+
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,12 @@ void make_file(const fs::path& file, const std::string& text, uid_t owner, mode_
     write_text(file, text);
     std::ignore = chown(file.c_str(), owner, owner);
     chmod(file.c_str(), mode);
+}
+
+void make_owned(const fs::path& file, uid_t owner, gid_t group, mode_t mode)
+{
+    make_file(file, "secret", owner, mode);
+    std::ignore = chown(file.c_str(), owner, group);
 }
 
 void make_link(const fs::path& target, const fs::path& link, uid_t owner)
@@ -139,119 +147,240 @@ TEST_F(other_users, a_folder_swapped_for_another_users_link_while_a_draft_is_wri
 }
 
 // Another user watches the folder, and tries every draft again and again from the moment that it is named until it is
-// gone: a draft never opens to anyone who may not read its file, also where the file's mode alone would let him in, or
-// where he is the file's owner, and root writes it.
-TEST_F(other_users, a_draft_cannot_be_read_by_another_user_who_may_not_read_its_file)
+// gone, and then the file written: neither opens to him in a way that the file did not let him, also where the file's
+// mode alone would let him in, where he is the file's owner and root writes it, or where he moves from one class of the
+// file to another as the file cannot keep its owner or group. On a disk, and on tmpfs, which puts the mode that an ACL
+// shows in place before the ACL.
+TEST_F(other_users, a_draft_opens_to_nobody_whom_its_file_shuts_out)
 {
-    constexpr gid_t shut_out = 5000;  // a group of the player's, which the file's ACL shuts out
+    constexpr gid_t shut_out = 5000;  // a group that the file shuts out, of the player's where a case says so
     constexpr gid_t left = 6000;      // a group that the player has left, and the new group of his folder
+    constexpr gid_t players = player_user;
+    using entries = std::initializer_list<std::string_view>;
     struct watched {
         const char* what;
         uid_t writer;
         uid_t watcher;
-        std::initializer_list<gid_t> groups;  // the watcher's, and the writer's beside his own
+        std::initializer_list<gid_t> writer_groups;  // beside his own
+        std::initializer_list<gid_t> watcher_groups;
+        int opening;  // what the watcher tries, which the file does not let him
         void (*make)();
         unsigned mode_after;  // where the file cannot keep what it had
+        entries acl_after;    // where the file cannot keep what it had; else the ACL stays
     };
     const watched cases[]{
         {"a private file",
          player_user,
          other_user,
          {},
-         [] { make_file("home/saves/save.tbr", "secret", player_user, 0600); },
-         0600},
+         {},
+         O_RDONLY,
+         [] { make_owned("home/saves/save.tbr", player_user, player_user, 0600); },
+         0600,
+         {}},
         {"a file without an ACL in a folder whose default ACL names the watcher",
          player_user,
          other_user,
          {},
+         {},
+         O_RDONLY,
          [] {
-             make_file("home/saves/save.tbr", "secret", player_user, 0640);
+             make_owned("home/saves/save.tbr", player_user, player_user, 0640);
              set_acl("home/saves", {"u::rw", "u:65534:rw", "g::-", "m::rw", "o::-"}, true);
          },
-         0640},
+         0640,
+         {}},
         {"a file whose ACL shuts out its group, of which the watcher is a member",
          player_user,
          other_user,
          {shut_out},
+         {shut_out},
+         O_RDONLY,
          [] {
-             make_file("home/saves/save.tbr", "secret", player_user, 0640);
-             std::ignore = chown("home/saves/save.tbr", player_user, shut_out);
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0640);
              set_acl("home/saves/save.tbr", {"u::rw", "u:0:r", "g::-", "m::r", "o::-"});
          },
-         0640},
+         0640,
+         {}},
+        {"a file whose ACL shuts the watcher out where others may read",
+         player_user,
+         other_user,
+         {},
+         {},
+         O_RDONLY,
+         [] {
+             make_owned("home/saves/save.tbr", player_user, player_user, 0644);
+             set_acl("home/saves/save.tbr", {"u::rw", "u:65534:-", "g::r", "m::r", "o::r"});
+         },
+         0644,
+         {}},
+        {"a file whose ACL lets its group only read, the watcher of that group writing",
+         player_user,
+         other_user,
+         {shut_out},
+         {shut_out},
+         O_WRONLY,
+         [] {
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0660);
+             set_acl("home/saves/save.tbr", {"u::rw", "u:4005:rw", "g::r", "m::rw", "o::-"});
+         },
+         0660,
+         {}},
         {"a file of a group that the player has left, in a folder of a group that the watcher is in",
          player_user,
          other_user,
          {left},
+         {left},
+         O_RDONLY,
          [] {
              std::ignore = chown("home/saves", player_user, left);
              chmod("home/saves", 02775);
-             make_file("home/saves/save.tbr", "secret", player_user, 0640);
-             std::ignore = chown("home/saves/save.tbr", player_user, shut_out);
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0640);
          },
-         0600},
+         0600,
+         {}},
+        {"a file of a group that the player is not in, which shuts that group out where others may read, the watcher "
+         "of that group",
+         player_user,
+         other_user,
+         {},
+         {shut_out},
+         O_RDONLY,
+         [] { make_owned("home/saves/save.tbr", player_user, shut_out, 0604); },
+         0600,
+         {}},
+        {"that file in a set-group-ID folder of another group",
+         player_user,
+         other_user,
+         {},
+         {shut_out},
+         O_RDONLY,
+         [] {
+             std::ignore = chown("home/saves", player_user, left);
+             chmod("home/saves", 02775);
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0604);
+         },
+         0600,
+         {}},
+        {"a file of a group that the player is not in, which lets that group only read where others may write, the "
+         "watcher of that group writing",
+         player_user,
+         other_user,
+         {},
+         {shut_out},
+         O_WRONLY,
+         [] { make_owned("home/saves/save.tbr", player_user, shut_out, 0646); },
+         0644,
+         {}},
+        {"a file of a group that the player is not in, whose ACL shuts that group out where others may read, the "
+         "watcher of that group",
+         player_user,
+         other_user,
+         {},
+         {shut_out},
+         O_RDONLY,
+         [] {
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0644);
+             set_acl("home/saves/save.tbr", {"u::rw", "u:4005:r", "g::-", "m::r", "o::r"});
+         },
+         0640,
+         {"u::rw", "u:4005:r", "g::-", "m::r", "o::-"}},
+        {"a file whose ACL shuts out the player's own group, which it takes, the watcher of that group",
+         player_user,
+         other_user,
+         {},
+         {players},
+         O_RDONLY,
+         [] {
+             make_owned("home/saves/save.tbr", player_user, shut_out, 0644);
+             set_acl("home/saves/save.tbr", {"u::rw", "g::r", "g:4242:-", "m::r", "o::r"});
+         },
+         0644,
+         {"u::rw", "g::-", "g:4242:-", "m::r", "o::r"}},
+        {"the watcher's file that he may only read and others may write, written by the player, the watcher writing",
+         player_user,
+         other_user,
+         {},
+         {},
+         O_WRONLY,
+         [] { make_owned("home/saves/save.tbr", other_user, other_user, 0466); },
+         0644,
+         {}},
         {"the owner's write-only file, written by root, the owner watching",
          0,
          player_user,
          {},
-         [] { make_file("home/saves/save.tbr", "secret", player_user, 0200); },
-         0200},
+         {},
+         O_RDONLY,
+         [] { make_owned("home/saves/save.tbr", player_user, player_user, 0200); },
+         0200,
+         {}},
     };
-    for (const watched& file : cases) {
-        make_folder("home/saves", player_user, usual);
-        file.make();
-        const std::string acl = acl_of("home/saves/save.tbr");
-        const cue watching;
-        user_process other = start_as(
-            file.watcher,
-            [&] {
-                const int events = inotify_init1(IN_CLOEXEC);
-                if (inotify_add_watch(events, "home/saves", IN_CREATE | IN_MOVED_TO) < 0)
-                    return false;
-                watching.give();
-                int seen = 0, opened = 0;
-                alignas(inotify_event) char buffer[64 * 1024];
-                for (bool done = false; !done;) {
-                    const ssize_t size = read(events, buffer, sizeof buffer);
-                    for (ssize_t at = 0; at < size;) {
-                        const auto* const event = reinterpret_cast<const inotify_event*>(buffer + at);
-                        const std::string name = event->len > 0 ? event->name : "";
-                        done = done || name == "done";
-                        if (name.starts_with(".tovi-")) {
-                            ++seen;
-                            const std::string draft_path = "home/saves/" + name;
-                            int draft = open(draft_path.c_str(), O_RDONLY);
-                            while (draft < 0 && errno != ENOENT)
-                                draft = open(draft_path.c_str(), O_RDONLY);
-                            opened += draft >= 0 ? 1 : 0;
-                            close(draft);
+    for (const bool on_tmpfs : {false, true}) {
+        if (on_tmpfs)
+            ASSERT_EQ(mount("tmpfs", "home", "tmpfs", 0, "mode=0755,uid=4242,gid=4242"), 0) << std::strerror(errno);
+        for (const watched& file : cases) {
+            const std::string where = std::string(on_tmpfs ? "on tmpfs, " : "on a disk, ") + file.what;
+            make_folder("home/saves", player_user, usual);
+            file.make();
+            const std::string acl =
+                file.acl_after.size() > 0 ? acl_bytes(file.acl_after) : acl_of("home/saves/save.tbr");
+            const cue watching;
+            user_process other = start_as(
+                file.watcher,
+                [&] {
+                    const int events = inotify_init1(IN_CLOEXEC);
+                    if (inotify_add_watch(events, "home/saves", IN_CREATE | IN_MOVED_TO) < 0)
+                        return false;
+                    watching.give();
+                    int seen = 0, opened = 0;
+                    alignas(inotify_event) char buffer[64 * 1024];
+                    for (bool done = false; !done;) {
+                        const ssize_t size = read(events, buffer, sizeof buffer);
+                        for (ssize_t at = 0; at < size;) {
+                            const auto* const event = reinterpret_cast<const inotify_event*>(buffer + at);
+                            const std::string name = event->len > 0 ? event->name : "";
+                            done = done || name == "done";
+                            if (name.starts_with(".tovi-")) {
+                                ++seen;
+                                const std::string draft_path = "home/saves/" + name;
+                                int draft = open(draft_path.c_str(), file.opening);
+                                while (draft < 0 && errno != ENOENT)
+                                    draft = open(draft_path.c_str(), file.opening);
+                                opened += draft >= 0 ? 1 : 0;
+                                close(draft);
+                            }
+                            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                         }
-                        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                        done = done || size <= 0;
                     }
-                    done = done || size <= 0;
-                }
-                std::fprintf(stderr, "%d seen, %d opened", seen, opened);
-                return true;
-            },
-            file.groups);
-        const user_result player = run_as(
-            file.writer,
-            [&] {
-                bool written = watching.await();
-                for (int round = 0; round < 300; ++round)
-                    written =
-                        replace_with("home/saves/save.tbr", std::string(4096, static_cast<char>(round))) && written;
-                write_text("home/saves/done", "");
-                return written;
-            },
-            file.groups);
-        EXPECT_TRUE(player.done) << file.what << ": " << player.errors;
-        const user_result watcher = wait_for(other);
-        EXPECT_TRUE(watcher.done) << file.what;
-        EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened")) << file.what;
-        EXPECT_EQ(mode_of("home/saves/save.tbr"), file.mode_after) << file.what;
-        EXPECT_EQ(acl_of("home/saves/save.tbr"), acl) << file.what;
-        fs::remove_all("home/saves");
+                    const int written = open("home/saves/save.tbr", file.opening);
+                    std::fprintf(stderr, "%d seen, %d opened, the file %s", seen, opened,
+                                 written < 0 ? "shut" : "open");
+                    return true;
+                },
+                file.watcher_groups);
+            const user_result player = run_as(
+                file.writer,
+                [&] {
+                    bool written = watching.await();
+                    for (int round = 0; round < 300; ++round)
+                        written =
+                            replace_with("home/saves/save.tbr", std::string(4096, static_cast<char>(round))) && written;
+                    write_text("home/saves/done", "");
+                    return written;
+                },
+                file.writer_groups);
+            EXPECT_TRUE(player.done) << where << ": " << player.errors;
+            const user_result watcher = wait_for(other);
+            EXPECT_TRUE(watcher.done) << where;
+            EXPECT_THAT(watcher.errors, testing::MatchesRegex("[1-9][0-9]* seen, 0 opened, the file shut")) << where;
+            EXPECT_EQ(mode_of("home/saves/save.tbr"), file.mode_after) << std::oct << where;
+            EXPECT_EQ(acl_of("home/saves/save.tbr"), acl) << where;
+            fs::remove_all("home/saves");
+        }
+        if (on_tmpfs)
+            umount2("home", MNT_DETACH);
     }
 }
 
@@ -294,6 +423,25 @@ TEST_F(other_users, the_draft_that_a_killed_run_left_of_a_write_only_file_is_swe
         EXPECT_THAT(drafts_in("home"), testing::IsEmpty()) << killed.when;
         EXPECT_EQ(read_text("home/save.tbr"), "new") << killed.when;
         EXPECT_EQ(mode_of("home/save.tbr"), 0200U) << killed.when;
+    }
+}
+
+// A sweep finds its folder as a write does: through another user's link in a shared folder it sweeps nothing, through
+// the player's own it sweeps the folder that the link names.
+TEST_F(other_users, a_sweep_follows_a_link_in_a_shared_folder_only_where_a_write_would)
+{
+    make_folder("shared", 0, shared);
+    make_folder("home/saves", player_user, usual);
+    const fs::path left = "home/saves/.tovi-game.tbr.99999-1.new";  // as a killed run leaves it
+    for (const uid_t link_owner : {other_user, player_user}) {
+        make_file(left, "half", player_user, 0600);
+        make_link("../home/saves", "shared/saves", link_owner);
+        EXPECT_TRUE(run_as(player_user, [] {
+                        file_sweep_drafts("shared/saves");
+                        return true;
+                    }).done);
+        EXPECT_EQ(fs::exists(left), link_owner != player_user) << link_owner;
+        fs::remove("shared/saves");
     }
 }
 
