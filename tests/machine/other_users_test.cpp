@@ -317,8 +317,9 @@ TEST_F(other_users, a_draft_opens_to_nobody_whom_its_file_shuts_out)
          {}},
     };
     for (const bool on_tmpfs : {false, true}) {
-        if (on_tmpfs)
+        if (on_tmpfs) {
             ASSERT_EQ(mount("tmpfs", "home", "tmpfs", 0, "mode=0755,uid=4242,gid=4242"), 0) << std::strerror(errno);
+        }
         for (const watched& file : cases) {
             const std::string where = std::string(on_tmpfs ? "on tmpfs, " : "on a disk, ") + file.what;
             make_folder("home/saves", player_user, usual);
