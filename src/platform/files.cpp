@@ -166,20 +166,24 @@ void sweep(int folder, bool again)
     }
     while (const dirent* const entry = readdir(entries)) {
         const std::string name = entry->d_name;
-        const int found = is_draft_name(name) ? openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
         struct stat file {};
-        if (found >= 0 && fstat(found, &file) == 0 && S_ISREG(file.st_mode) &&
-            (!only_ones_own || file.st_uid == player)) {
-            const std::lock_guard lock(state_mutex);  // so that no draft of this process's becomes one meanwhile
-            const int draft =
-                own_drafts.contains(identity_of(file)) ? -1 : open_found(found, folder, name, {.or_for_writing = true});
-            const bool for_reading = draft >= 0 && (fcntl(draft, F_GETFL) & O_ACCMODE) == O_RDONLY;
-            if (draft >= 0 && flock(draft, (for_reading ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 &&
-                still_named(folder, name, draft))
-                unlinkat(folder, name.c_str(), 0);
-            close(draft);
-        }
+        if (!is_draft_name(name) || fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(file.st_mode) || (only_ones_own && file.st_uid != player))
+            continue;
+        const std::lock_guard lock(state_mutex);  // so that no draft of this process's becomes one meanwhile
+        if (own_drafts.contains(identity_of(file)))
+            continue;
+        const int found = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat looked {};
+        const int draft = found >= 0 && fstat(found, &looked) == 0 && identity_of(looked) == identity_of(file)
+                              ? open_found(found, folder, name, {.or_for_writing = true})
+                              : -1;
         close(found);
+        const bool for_reading = draft >= 0 && (fcntl(draft, F_GETFL) & O_ACCMODE) == O_RDONLY;
+        if (draft >= 0 && flock(draft, (for_reading ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0 &&
+            still_named(folder, name, draft))
+            unlinkat(folder, name.c_str(), 0);
+        close(draft);
     }
     closedir(entries);
 }
