@@ -53,16 +53,13 @@ u32 little_endian(const std::string& bytes, std::size_t at, std::size_t size)
     return value;
 }
 
-acl_entry* entry_of(acl_entries& entries, u16 kind, u32 whom = nobody_named)
+// The entry of that kind that names that user or group; none where there is none.
+template <typename Entries>
+auto* entry_of(Entries& entries, u16 kind, u32 whom = nobody_named)
 {
     const auto found =
-        std::ranges::find_if(entries, [=](const acl_entry& e) { return e.kind == kind && e.whom == whom; });
+        std::ranges::find_if(entries, [=](const acl_entry& entry) { return entry.kind == kind && entry.whom == whom; });
     return found == entries.end() ? nullptr : &*found;
-}
-
-const acl_entry* entry_of(const acl_entries& entries, u16 kind, u32 whom = nobody_named)
-{
-    return entry_of(const_cast<acl_entries&>(entries), kind, whom);
 }
 
 // The entries of an ACL; nothing where it is not of the system's form.
