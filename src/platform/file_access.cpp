@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -102,12 +101,17 @@ acl_entries entries_of_mode(mode_t mode)
             {.kind = acl_others, .permissions = static_cast<u16>(mode & all_permissions)}};
 }
 
-// What the mode shows of the entries: the owner's, the mask's where there is one and else the group's, and others'.
+// The entry that the mode shows for the group: the mask where there is one, else the owning group's.
+template <typename Entries>
+auto* group_class_of(Entries& entries)
+{
+    return entry_of(entries, acl_mask) ? entry_of(entries, acl_mask) : entry_of(entries, acl_owning_group);
+}
+
+// What the mode shows of the entries: the owner's, the group class's and others'.
 mode_t mode_of_entries(const acl_entries& entries)
 {
-    const acl_entry* const group_class =
-        entry_of(entries, acl_mask) ? entry_of(entries, acl_mask) : entry_of(entries, acl_owning_group);
-    return entry_of(entries, acl_owner)->permissions << 6 | group_class->permissions << 3 |
+    return entry_of(entries, acl_owner)->permissions << 6 | group_class_of(entries)->permissions << 3 |
            entry_of(entries, acl_others)->permissions;
 }
 
@@ -188,9 +192,7 @@ old_file look_at_found(int folder, const std::string& name, int found)
 std::string narrowest_form(const std::string& acl)
 {
     acl_entries entries = *entries_of(acl);  // which was made in that form
-    acl_entry* const group_class =
-        entry_of(entries, acl_mask) ? entry_of(entries, acl_mask) : entry_of(entries, acl_owning_group);
-    group_class->permissions = 0;
+    group_class_of(entries)->permissions = 0;
     entry_of(entries, acl_others)->permissions = 0;
     return acl_from(entries);
 }
@@ -340,7 +342,7 @@ refusal give_access(int draft, const file_access& file)
         if (draft_acl != narrowest && fsetxattr(draft, acl_attribute, narrowest.data(), narrowest.size(), 0) != 0)
             return cause_of(errno);
     } else if (draft_acl != std::string() && fremovexattr(draft, acl_attribute) != 0 && errno != ENODATA &&
-               errno != EOPNOTSUPP) {
+               errno != EOPNOTSUPP) {  // the one that the draft took from its folder
         return cause_of(errno);
     }
     return fchmod(draft, given.permissions) == 0 ? allowed : refusal(cause_of(errno));

@@ -111,11 +111,11 @@ int open_found(int found, int folder, const std::string& name, found_opening how
         return -1;
     }
     const std::string named = file_descriptor_name(found);
-    int descriptor = open_as_allowed([&named](int flags) { return open(named.c_str(), flags); });
+    int descriptor = open_as_allowed([&named](int opening) { return open(named.c_str(), opening); });
     if (descriptor >= 0 || errno != ENOENT)
         return descriptor;
     const int at_end = how.follow_link ? 0 : O_NOFOLLOW;
-    descriptor = open_as_allowed([&](int flags) { return openat(folder, name.c_str(), flags | at_end); });
+    descriptor = open_as_allowed([&](int opening) { return openat(folder, name.c_str(), opening | at_end); });
     if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
         close(descriptor);
         errno = ESTALE;
