@@ -142,6 +142,20 @@ u16 permissions_for(const acl_entries& entries, uid_t owner, gid_t group, const 
     return member ? granted & mask_of(entries) : entry_of(entries, acl_others)->permissions;
 }
 
+// What a user whose groups are not known had: what an entry that names him gave, or else no more than the least of
+// others' and every group entry's, since he may be of any group or of none.
+u16 least_for(const acl_entries& entries, uid_t user)
+{
+    if (const acl_entry* const named = entry_of(entries, acl_user, user))
+        return named->permissions & mask_of(entries);
+    u16 least = entry_of(entries, acl_others)->permissions;
+    for (const acl_entry& entry : entries) {
+        if (entry.kind == acl_owning_group || entry.kind == acl_group)
+            least &= entry.permissions & mask_of(entries);
+    }
+    return least;
+}
+
 // The entries through which a person with unknown groups may now be given permissions.
 void narrow_group_entries(acl_entries& entries, u16 most)
 {
@@ -151,9 +165,31 @@ void narrow_group_entries(acl_entries& entries, u16 most)
     }
 }
 
-file_access access_from(const struct stat& status, const std::optional<std::string>& acl)
+// What the writer may do with the descriptor's file, as the system decides it; nothing where it will not tell. The ACL
+// read from a file does not always say it: a FUSE mount may have the system check the mode alone.
+std::optional<u16> writer_permissions(int descriptor)
 {
-    return {.owner = status.st_uid, .group = status.st_gid, .permissions = status.st_mode & 07777, .acl = acl};
+    constexpr std::pair<int, u16> checks[]{{R_OK, 04}, {W_OK, 02}, {X_OK, 01}};
+    u16 permissions = 0;
+    for (const auto& [check, permission] : checks) {
+        if (faccessat(descriptor, "", check, AT_EACCESS | AT_EMPTY_PATH) == 0)
+            permissions |= permission;
+        else if (errno != EACCES)
+            return std::nullopt;
+    }
+    return permissions;
+}
+
+file_access access_from(int descriptor, const struct stat& status, const std::optional<std::string>& acl)
+{
+    const int error = errno;  // which tells why the ACL could not be read, where it could not
+    const std::optional<u16> writer_may = writer_permissions(descriptor);
+    errno = error;
+    return {.owner = status.st_uid,
+            .group = status.st_gid,
+            .permissions = status.st_mode & 07777,
+            .acl = acl,
+            .writer_may = writer_may};
 }
 
 // What the file that a descriptor only finds has, once it is found fit to be replaced; nothing where it could not be
@@ -171,15 +207,16 @@ old_file look_at_found(int folder, const std::string& name, int found)
         return {.cause = cause};
     std::optional<std::string> acl = acl_of(found);
     if (acl || errno != ENOENT)
-        return {.access = access_from(status, acl)};
+        return {.access = access_from(found, status, acl)};
     const int file = open_found(found, folder, name, {.or_for_writing = true});
     if (file < 0)
-        return errno == ENOENT || errno == ESTALE ? old_file{} : old_file{.access = access_from(status, std::nullopt)};
+        return errno == ENOENT || errno == ESTALE ? old_file{}
+                                                  : old_file{.access = access_from(found, status, std::nullopt)};
     old_file old;
     if (fstat(file, &status) == 0) {
         old.cause = reason_not_to_replace(folder, name, status);
         if (!old.cause)
-            old.access = access_from(status, acl_of(file));
+            old.access = access_from(file, status, acl_of(file));
     }
     const int error = errno;
     close(file);
@@ -234,7 +271,7 @@ std::optional<file_access> access_of(int descriptor)
     struct stat status {};
     if (fstat(descriptor, &status) != 0)
         return std::nullopt;
-    return access_from(status, acl_of(descriptor));
+    return access_from(descriptor, status, acl_of(descriptor));
 }
 
 // A look that fails is no answer: where the file went meanwhile, what stands under the name now is looked at, and where
@@ -261,30 +298,33 @@ old_file look_at_old(int folder, const std::string& name)
 // no more than every person who may now be in it had. Whose groups are not known may be of any group.
 file_access draft_access(const file_access& file, const person& writer, uid_t owner, gid_t group)
 {
-    std::optional<acl_entries> entries = file.acl ? entries_of(*file.acl) : std::nullopt;
+    const std::optional<acl_entries> acl = file.acl ? entries_of(*file.acl) : std::nullopt;
     // An ACL that could not be read may have shut anyone out: then the mode tells what the owner had, and he alone
     // keeps it.
-    const bool acl_known = file.acl && (file.acl->empty() || entries);
-    if (!entries)
-        entries = entries_of_mode(file.permissions);
-    const acl_entries had = *entries;
+    const bool acl_known = file.acl && (file.acl->empty() || acl);
+    // The system looks at an ACL only where the mode shows some permission for the group class; otherwise the mode's
+    // three classes decide, also for whom the ACL names, as they do where there is no ACL.
+    const bool acl_decides = acl && (file.permissions & S_IRWXG) != 0;
+    const acl_entries had = acl_decides ? *acl : entries_of_mode(file.permissions);
+    acl_entries entries = had;
     const u16 mask = mask_of(had);
     const u16 owner_had = entry_of(had, acl_owner)->permissions;
     const u16 group_had = entry_of(had, acl_owning_group)->permissions & mask;
     const u16 others_had = entry_of(had, acl_others)->permissions;
-    u16& others = entry_of(*entries, acl_others)->permissions;
-    u16& owning_group = entry_of(*entries, acl_owning_group)->permissions;
+    u16& others = entry_of(entries, acl_others)->permissions;
+    u16& owning_group = entry_of(entries, acl_owning_group)->permissions;
 
     if (owner != file.owner) {
-        // The new owner, the writer, gets what he had; the old owner is where an entry names him, or else among others
-        // or of any group.
-        const person new_owner = owner == writer.user ? writer : person{.user = owner};
-        entry_of(*entries, acl_owner)->permissions = permissions_for(had, file.owner, file.group, new_owner);
-        if (acl_entry* const named = entry_of(*entries, acl_user, file.owner)) {
+        // The new owner gets what he had: the writer what the system let him do, where it told; the old owner is where
+        // an entry names him, or else among others or of any group.
+        entry_of(entries, acl_owner)->permissions =
+            owner != writer.user ? least_for(had, owner)
+                                 : file.writer_may.value_or(permissions_for(had, file.owner, file.group, writer));
+        if (acl_entry* const named = entry_of(entries, acl_user, file.owner)) {
             named->permissions &= owner_had;
         } else {
             others &= owner_had;
-            narrow_group_entries(*entries, owner_had);
+            narrow_group_entries(entries, owner_had);
         }
     }
     if (group != file.group) {
@@ -307,6 +347,14 @@ file_access draft_access(const file_access& file, const person& writer, uid_t ow
     }
     if (!acl_known)
         owning_group = others = 0;
+    // An ACL that the system does not look at keeps its entries, shut behind the group class, which stays empty.
+    if (acl && !acl_decides) {
+        const acl_entries decided = entries;
+        entries = *acl;
+        entry_of(entries, acl_owner)->permissions = entry_of(decided, acl_owner)->permissions;
+        group_class_of(entries)->permissions = entry_of(decided, acl_owning_group)->permissions;
+        entry_of(entries, acl_others)->permissions = entry_of(decided, acl_others)->permissions;
+    }
 
     mode_t kept_bits = file.permissions & (S_ISUID | S_ISGID | S_ISVTX);
     // A file that cannot keep its owner or its group loses its set-ID bits, as the system's own change of either takes
@@ -316,8 +364,8 @@ file_access draft_access(const file_access& file, const person& writer, uid_t ow
     const bool has_acl = acl_known && !file.acl->empty();
     return {.owner = owner,
             .group = group,
-            .permissions = kept_bits | mode_of_entries(*entries),
-            .acl = has_acl ? acl_from(*entries) : std::string()};
+            .permissions = kept_bits | mode_of_entries(entries),
+            .acl = has_acl ? acl_from(entries) : std::string()};
 }
 
 // Each call leaves the draft no wider than the file that it becomes, in whichever order a file system puts a mode and

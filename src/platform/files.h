@@ -34,6 +34,9 @@ struct file_access {
     mode_t permissions = 0;
     // The access control list as the system keeps it: empty where the file has none, nothing where it cannot be read.
     std::optional<std::string> acl = std::string();
+    // What the writer may do with the file, as the system decides it, in the bits of one class of a mode: 4 to read,
+    // 2 to write, 1 to run; nothing where it would not tell. The writer keeps it where the file becomes his.
+    std::optional<u16> writer_may{};
 };
 
 // A file written as a stream: the logs and the listing. A write to the stream that fails says so once, also after the

@@ -11,6 +11,7 @@ constexpr uid_t player = 4001;   // of his own group alone, unless a row gives h
 constexpr uid_t other = 4007;    // of his own group
 constexpr gid_t shared = 5000;   // of which 4002 is a member, and the player only where a row says so
 constexpr gid_t folders = 6000;  // which a set-group-ID folder gives its new files
+constexpr uid_t nobody = 65534;  // and his group
 
 using entries = std::initializer_list<std::string_view>;
 
@@ -34,6 +35,8 @@ TEST(draft_access, nobody_gets_more_of_the_new_file_than_he_had_of_the_old)
     const entries players_group_shut_out{"u::rw", "g::r", "g:4001:-", "m::r", "o::r"};
     const entries a_named_group_reads{"u::rw", "g::rw", "g:7000:r", "m::rw", "o::rw"};
     const entries old_owner_named{"u::r", "u:4007:rw", "g::-", "m::rw", "o::rw"};
+    const entries player_named_behind_empty_mask{"u::rw", "u:4001:rw", "g::r", "m::-", "o::rw"};
+    const entries old_group_named_behind_empty_mask{"u::rw", "g::r", "g:5000:-", "m::-", "o::rw"};
     const entries malformed{"u::rw"};
     const person player_alone{player, {player}};
     const person player_of_shared{player, {player, shared}};
@@ -171,6 +174,37 @@ TEST(draft_access, nobody_gets_more_of_the_new_file_than_he_had_of_the_old)
          player,
          0660,
          {"u::rw", "u:4007:r", "g::-", "m::rw", "o::-"}},
+        {"behind an empty mask the system reads the mode alone: the player, whom an entry names, had what others had",
+         other,
+         shared,
+         0606,
+         &player_named_behind_empty_mask,
+         player_alone,
+         player,
+         player,
+         0600,
+         {"u::rw", "u:4001:rw", "g::r", "m::-", "o::-"}},
+        {"and the old group's people, whom an entry names, had nothing as the group's, and fall among others",
+         other,
+         shared,
+         0606,
+         &old_group_named_behind_empty_mask,
+         player_alone,
+         player,
+         player,
+         0600,
+         {"u::rw", "g::r", "g:5000:-", "m::-", "o::-"}},
+        {"a new owner whose groups are not known, as a mount that makes every file for one user, had no more than the "
+         "least of others' and every group's",
+         other,
+         nobody,
+         0604,
+         &none,
+         {0, {0}},
+         nobody,
+         nobody,
+         04,
+         {}},
         {"an ACL that could not be read: the owner alone keeps what he had",
          player,
          player,
@@ -211,7 +245,8 @@ TEST(draft_access, nobody_gets_more_of_the_new_file_than_he_had_of_the_old)
         EXPECT_EQ(given.owner, row.owner_kept) << row.who;
         EXPECT_EQ(given.group, row.group_kept) << row.who;
         EXPECT_EQ(given.permissions, row.permissions_given) << std::oct << row.who << ": " << given.permissions;
-        EXPECT_EQ(given.acl, row.acl_given.size() > 0 ? acl_bytes(row.acl_given) : "") << row.who;
+        EXPECT_EQ(given.acl, row.acl_given.size() > 0 ? acl_bytes(row.acl_given) : "")
+            << row.who << ": " << acl_text(given.acl.value_or(""));
     }
 }
 

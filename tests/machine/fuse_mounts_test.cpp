@@ -4,6 +4,7 @@
 // running cartridge, removed, is taken for no file made since.
 #include "platform/files.h"
 #include "support/scratch.h"
+#include "support/users.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -117,6 +118,30 @@ TEST_F(fuse_mounts, a_mount_that_refuses_to_change_attributes_takes_every_write)
         EXPECT_EQ(acl_of(folder + "/game.tbr"), acl_of(folder + "/beside")) << folder;
         EXPECT_THAT(drafts_in(folder), testing::IsEmpty()) << folder;
     }
+}
+
+// Such a mount lets the system check the mode alone, though the file beneath has an ACL, which the mount shows: the
+// player, now the owner of another user's file, keeps what the mount let him do, not what the ACL would.
+TEST_F(fuse_mounts, the_player_keeps_what_the_mount_let_him_do_whatever_the_acl_says)
+{
+    if (!can_become_users())
+        GTEST_SKIP() << "only root can run a test as another user";
+    fs::permissions(".", fs::perms::owner_all | fs::perms::others_exec);
+    std::ignore = chown("under", player_user, player_user);
+    write_text("under/game.tbr", "old");
+    std::ignore = chown("under/game.tbr", other_user, 5000);
+    set_acl("under/game.tbr", {"u::rw", "u:4242:r", "g::rw", "m::rw", "o::rw"});
+    ASSERT_TRUE(mount());
+    const user_result player = run_as(player_user, [] {
+        const bool could = access("mount/game.tbr", W_OK) == 0;
+        return could && replace_with("mount/game.tbr", '1') && replace_with("mount/game.tbr", '2');
+    });
+    EXPECT_TRUE(player.done) << player.errors;
+    EXPECT_EQ(read_text("under/game.tbr"), std::string(4096, '2'));
+    struct stat status {};
+    ASSERT_EQ(stat("under/game.tbr", &status), 0);
+    EXPECT_EQ(status.st_uid, player_user);
+    EXPECT_EQ(mode_of("under/game.tbr"), 0666U);
 }
 
 // A FUSE server is told nothing of a descriptor that only finds a file, so the kept file is held open, lest the disk

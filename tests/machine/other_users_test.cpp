@@ -10,6 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <iomanip>
+#include <random>
+#include <sstream>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -380,6 +383,148 @@ TEST_F(other_users, a_draft_opens_to_nobody_whom_its_file_shuts_out)
             EXPECT_EQ(acl_of("home/saves/save.tbr"), acl) << where;
             fs::remove_all("home/saves");
         }
+        if (on_tmpfs)
+            umount2("home", MNT_DETACH);
+    }
+}
+
+// What a file lets each person open: a digit for each file, 1 for reading and 2 for writing, added.
+std::string openings(uid_t user, std::initializer_list<gid_t> groups, const std::vector<fs::path>& files)
+{
+    const user_result tried = run_as(
+        user,
+        [&files] {
+            std::string opened;
+            for (const fs::path& file : files) {
+                int may = 0;
+                for (const auto& [how, digit] : {std::pair{O_RDONLY, 1}, {O_WRONLY, 2}}) {
+                    const int descriptor = open(file.c_str(), how | O_NOFOLLOW | O_NONBLOCK);
+                    may += descriptor >= 0 ? digit : 0;
+                    close(descriptor);
+                }
+                opened += static_cast<char>('0' + may);
+            }
+            std::fputs(opened.c_str(), stderr);
+            return true;
+        },
+        groups);
+    return tried.done ? tried.errors : "";
+}
+
+// Old files made at random from small pools of owners, groups, modes and ACL entries, an empty mask often among them,
+// are replaced by the player, and each person of a small pool tries to open each file before and after: the system
+// decides who may open what. Nobody but the player may open a replaced file in a way that the old one did not let him,
+// and the player loses nothing; a file that is not replaced is one that he could not write, and is as it was. In the
+// player's folder and in a set-group-ID one, on a disk and on tmpfs.
+TEST_F(other_users, nobody_but_the_player_may_open_more_of_a_replaced_file_and_he_no_less)
+{
+    constexpr gid_t players = player_user;
+    constexpr gid_t folders = 7000;  // which the set-group-ID folder gives, and the player is not in
+    struct someone {
+        uid_t user;
+        std::initializer_list<gid_t> groups;  // beside his own
+    };
+    const someone people[]{
+        {player_user, {6000}},      {4002, {5000}},   {4009, {5000, folders}}, {4010, {6000}},
+        {4011, {players, folders}}, {other_user, {}},
+    };
+    constexpr uid_t owners[]{player_user, 4002, other_user};
+    constexpr gid_t groups[]{players, 5000, 6000, folders};
+    constexpr uid_t named_users[]{4002, 4009, player_user, other_user};  // in the order that an ACL keeps them
+    constexpr gid_t named_groups[]{players, 5000, 6000, folders};
+    constexpr int files_in_each_folder = 300;
+    const auto rights = [](unsigned permissions) {
+        return std::string(permissions & 4 ? "r" : "-") + (permissions & 2 ? "w" : "-") + (permissions & 1 ? "x" : "-");
+    };
+    const auto state = [](const fs::path& file) {
+        struct stat status {};
+        stat(file.c_str(), &status);
+        std::ostringstream shown;
+        shown << status.st_uid << ':' << status.st_gid << ' ' << std::oct << std::setw(4) << std::setfill('0')
+              << (status.st_mode & 07777) << ' ' << acl_text(acl_of(file)) << ' ' << read_text(file);
+        return shown.str();
+    };
+    std::mt19937 random(39);  // the same files at every run, so that a failing case comes again
+
+    for (const bool on_tmpfs : {false, true}) {
+        if (on_tmpfs) {
+            ASSERT_EQ(mount("tmpfs", "home", "tmpfs", 0, "mode=0755,uid=4242,gid=4242"), 0) << std::strerror(errno);
+        }
+        make_folder("home/own", player_user, usual);
+        make_folder("home/set-group", player_user, usual);
+        std::ignore = chown("home/set-group", player_user, folders);
+        chmod("home/set-group", 02775);
+        std::vector<fs::path> files;
+        std::vector<std::string> before;
+        for (const char* folder : {"home/own", "home/set-group"}) {
+            for (int made = 0; made < files_in_each_folder; ++made) {
+                const fs::path file = fs::path(folder) / ("game" + std::to_string(made) + ".tbr");
+                const mode_t mode = random() % 01000;
+                make_owned(file, owners[random() % 3], groups[random() % 4], mode);
+                if (random() % 2 == 0) {
+                    std::vector<std::string> entries{"u::" + rights(mode >> 6)};
+                    for (const uid_t user : named_users) {
+                        if (random() % 3 == 0)
+                            entries.push_back("u:" + std::to_string(user) + ":" + rights(random() % 8));
+                    }
+                    entries.push_back("g::" + rights(random() % 8));
+                    for (const gid_t group : named_groups) {
+                        if (random() % 3 == 0 || entries.size() == 2)
+                            entries.push_back("g:" + std::to_string(group) + ":" + rights(random() % 8));
+                    }
+                    entries.push_back("m::" + rights(random() % 3 == 0 ? 0 : random() % 8));
+                    entries.push_back("o::" + rights(mode));
+                    const std::vector<std::string_view> words(entries.begin(), entries.end());
+                    set_acl(file, words);
+                }
+                files.push_back(file);
+                before.push_back(state(file));
+            }
+        }
+        std::vector<std::string> opened_before;
+        for (const someone& person : people)
+            opened_before.push_back(openings(person.user, person.groups, files));
+
+        const user_result player = run_as(
+            player_user,
+            [&files] {
+                for (const fs::path& file : files)
+                    replace_with(file, "new");
+                return true;
+            },
+            people[0].groups);
+        ASSERT_TRUE(player.done);
+
+        int refused = 0;
+        for (std::size_t person = 0; person < std::size(people); ++person) {
+            const std::string opened_after = openings(people[person].user, people[person].groups, files);
+            ASSERT_EQ(opened_before[person].size(), files.size());
+            ASSERT_EQ(opened_after.size(), files.size());
+            for (std::size_t at = 0; at < files.size(); ++at) {
+                const int had = opened_before[person][at] - '0', has = opened_after[at] - '0';
+                const bool written = read_text(files[at]) == "new";
+                const std::string shown = std::string(on_tmpfs ? "on tmpfs, " : "on a disk, ") + files[at].string() +
+                                          ", " + before[at] + ", became " + state(files[at]) + ": " +
+                                          std::to_string(people[person].user) + " could open " + std::to_string(had) +
+                                          ", now " + std::to_string(has);
+                if (!written && person == 0) {
+                    ++refused;
+                    EXPECT_EQ(had & 2, 0) << shown;
+                    EXPECT_EQ(state(files[at]), before[at]) << shown;
+                } else if (written && person == 0) {
+                    const int lost = had & ~has;
+                    EXPECT_EQ(lost, 0) << shown;
+                } else if (written) {
+                    const int gained = has & ~had;
+                    EXPECT_EQ(gained, 0) << shown;
+                }
+            }
+        }
+        const int written = static_cast<int>(files.size()) - refused;
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(written, static_cast<int>(files.size()) / 4);  // enough to tell
+        fs::remove_all("home/own");
+        fs::remove_all("home/set-group");
         if (on_tmpfs)
             umount2("home", MNT_DETACH);
     }

@@ -59,7 +59,7 @@ std::string acl_of(const fs::path& file, bool for_new_files)
     return acl;
 }
 
-std::string acl_bytes(std::initializer_list<std::string_view> entries)
+std::string acl_bytes(std::span<const std::string_view> entries)
 {
     // The system's form: a version, then for each entry its kind, its permissions and whom it names, little-endian.
     std::string acl{2, 0, 0, 0};
@@ -86,7 +86,29 @@ std::string acl_bytes(std::initializer_list<std::string_view> entries)
     return acl;
 }
 
-void set_acl(const fs::path& file, std::initializer_list<std::string_view> entries, bool for_new_files)
+std::string acl_text(const std::string& acl)
+{
+    const auto number = [&acl](std::size_t at, int bytes) {
+        u32 value = 0;
+        for (int byte = bytes; byte-- > 0;)
+            value = value << 8 | static_cast<u8>(acl[at + byte]);
+        return value;
+    };
+    std::string text;
+    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+        const u32 kind = number(at, 2), permissions = number(at + 2, 2), whom = number(at + 4, 4);
+        std::ostringstream entry;
+        const char letter = kind <= 0x02 ? 'u' : kind <= 0x08 ? 'g' : kind == 0x10 ? 'm' : 'o';
+        entry << (text.empty() ? "" : ",") << letter << ':';
+        if (kind == 0x02 || kind == 0x08)
+            entry << whom;
+        entry << ':' << (permissions & 4 ? 'r' : '-') << (permissions & 2 ? 'w' : '-') << (permissions & 1 ? 'x' : '-');
+        text += entry.str();
+    }
+    return text;
+}
+
+void set_acl(const fs::path& file, std::span<const std::string_view> entries, bool for_new_files)
 {
     const std::string acl = acl_bytes(entries);
     if (setxattr(file.c_str(), acl_attribute(for_new_files), acl.data(), acl.size(), 0) != 0)

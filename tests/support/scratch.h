@@ -35,11 +35,22 @@ std::string acl_of(const std::filesystem::path& file, bool for_new_files = false
 // An access control list in the system's form. Each entry is written as for setfacl, "u::rw", "u:65534:rw", "g::-",
 // "m::rw" or "o::r", in the order that the system keeps them: the owner, named users, the owning group, named groups,
 // the mask, others.
-std::string acl_bytes(std::initializer_list<std::string_view> entries);
+std::string acl_bytes(std::span<const std::string_view> entries);
+inline std::string acl_bytes(std::initializer_list<std::string_view> entries)
+{
+    return acl_bytes(std::span(entries.begin(), entries.size()));
+}
+
+// An access control list in the system's form, written as acl_bytes takes it, for a message.
+std::string acl_text(const std::string& acl);
 
 // Gives a file an access control list, or a folder a default one.
-void set_acl(const std::filesystem::path& file, std::initializer_list<std::string_view> entries,
-             bool for_new_files = false);
+void set_acl(const std::filesystem::path& file, std::span<const std::string_view> entries, bool for_new_files = false);
+inline void set_acl(const std::filesystem::path& file, std::initializer_list<std::string_view> entries,
+                    bool for_new_files = false)
+{
+    set_acl(file, std::span(entries.begin(), entries.size()), for_new_files);
+}
 
 // Takes /proc away from this process and the ones it starts, in a mount namespace of their own, as some containers and
 // chroots have none. Only root can.
